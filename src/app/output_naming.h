@@ -1,0 +1,18 @@
+// Names of the extracted image files.
+#ifndef ZOLVANE_APP_OUTPUT_NAMING_H_
+#define ZOLVANE_APP_OUTPUT_NAMING_H_
+
+#include <string>
+#include <string_view>
+
+#include "gcmfile/gcm_info.h"
+
+// The title with the characters that Windows refuses in names, and spaces,
+// as "_", A to Z lowered, and ".gcm" appended. Nothing else changes, so a
+// title can never name another directory.
+std::string MakeGcmFileName(std::string_view title);
+
+// The output directory joined with the image's file name.
+std::string MakeOutputPath(const TGcmInfo& info, std::string_view output_dir);
+
+#endif  // ZOLVANE_APP_OUTPUT_NAMING_H_

@@ -1,0 +1,27 @@
+// The container's numbers, most significant byte first.
+#ifndef ZOLVANE_GCMFILE_BIG_ENDIAN_H_
+#define ZOLVANE_GCMFILE_BIG_ENDIAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// Four bytes as stored, as a two's-complement 32-bit integer.
+inline std::int32_t BigEndianToInt(const std::uint8_t* bytes) {
+  std::uint32_t value = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+                        (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+  return static_cast<std::int32_t>(value);
+}
+
+// Up to four bytes as stored, as an unsigned integer.
+inline std::uint32_t BytesToInt(const std::uint8_t* bytes, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// The four bytes as an unsigned 32-bit size or offset.
+inline std::uint32_t BigEndianToUInt(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(BigEndianToInt(bytes));
+}
+
+#endif  // ZOLVANE_GCMFILE_BIG_ENDIAN_H_

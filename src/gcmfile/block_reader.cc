@@ -1,0 +1,78 @@
+#include "gcmfile/block_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rtl/rtl.h"
+
+const TBlockReader::Block& TBlockReader::BlockAt(std::uint64_t position) {
+  std::uint64_t start = position - position % kBlockSize;
+  Block* oldest = &blocks_[0];
+  for (Block& block : blocks_) {
+    if (block.start == start) {
+      block.last_use = ++use_counter_;
+      return block;
+    }
+    if (block.last_use < oldest->last_use) oldest = &block;
+  }
+  oldest->bytes.resize(kBlockSize);
+  oldest->start = UINT64_MAX;  // stays invalid if the read fails
+  oldest->size = source_.ReadAt(start, oldest->bytes.data(), kBlockSize);
+  oldest->start = start;
+  oldest->last_use = ++use_counter_;
+  return *oldest;
+}
+
+std::size_t TBlockReader::Peek(std::uint64_t position, void* buffer, std::size_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const Block& block = BlockAt(position + done);
+    std::size_t offset = static_cast<std::size_t>(position + done - block.start);
+    if (offset >= block.size) break;
+    std::size_t n = std::min(count - done, block.size - offset);
+    std::memcpy(out + done, block.bytes.data() + offset, n);
+    done += n;
+  }
+  return done;
+}
+
+void TBlockReader::ReadExact(void* buffer, std::size_t count) {
+  std::size_t got = Peek(position_, buffer, count);
+  position_ += got;
+  if (got < count) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+}
+
+std::uint64_t TBlockReader::ScanForNul(std::uint64_t position, std::uint64_t stop) {
+  while (position < stop) {
+    const Block& block = BlockAt(position);
+    std::size_t offset = static_cast<std::size_t>(position - block.start);
+    if (offset >= block.size) return kNoNulBeforeEnd;
+    std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size - offset, stop - position));
+    const void* nul = std::memchr(block.bytes.data() + offset, 0, n);
+    if (nul != nullptr)
+      return block.start + (static_cast<const std::uint8_t*>(nul) - block.bytes.data());
+    position += n;
+  }
+  return stop;
+}
+
+std::uint64_t TBlockReader::FindNul(std::uint64_t position) {
+  auto next = nul_after_.upper_bound(position);
+  if (next != nul_after_.begin()) {
+    auto known = std::prev(next);
+    if (position <= known->second) {  // inside a run already scanned
+      if (known->second == kNoNulBeforeEnd) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+      return known->second;
+    }
+  }
+  // Scan up to the next known run at most; from there its answer is ours.
+  std::uint64_t stop = next == nul_after_.end() ? kNoNulBeforeEnd : next->first;
+  std::uint64_t nul = ScanForNul(position, stop);
+  if (nul == stop && next != nul_after_.end()) nul = next->second;
+  // Short names are cheaper to scan again than to remember.
+  if (nul - position >= kShortestRemembered) nul_after_.emplace(position, nul);
+  if (nul == kNoNulBeforeEnd) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+  return nul;
+}

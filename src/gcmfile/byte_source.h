@@ -1,0 +1,57 @@
+// Where the reader gets a container's bytes: an open file, or memory.
+#ifndef ZOLVANE_GCMFILE_BYTE_SOURCE_H_
+#define ZOLVANE_GCMFILE_BYTE_SOURCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rtl/rtl.h"
+
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+
+  // Reads up to `count` bytes at `position`; fewer only at the end of the
+  // data. Raises rtl::EInOutError when the data cannot be read.
+  virtual std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) = 0;
+
+  // Appends up to `count` bytes from `position` to `out`; fewer only at the
+  // end of the data. `scratch` is a buffer the copy may use.
+  virtual std::size_t CopyTo(rtl::TFile& out, std::uint64_t position, std::size_t count,
+                             void* scratch, std::size_t scratch_size);
+
+  // True when `path` names the file these bytes come from.
+  virtual bool IsStoredAt(const std::string& path) const = 0;
+};
+
+// A container file, open for reading.
+class TFileSource : public TByteSource {
+ public:
+  explicit TFileSource(const std::string& path) : file_(rtl::TFile::OpenRead(path)) {}
+
+  std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override {
+    return file_.ReadAt(position, buffer, count);
+  }
+  std::size_t CopyTo(rtl::TFile& out, std::uint64_t position, std::size_t count, void* scratch,
+                     std::size_t scratch_size) override;
+  bool IsStoredAt(const std::string& path) const override { return file_.IsSameFile(path); }
+
+ private:
+  rtl::TFile file_;
+};
+
+// A container held in memory, for tests and fuzzing.
+class TMemorySource : public TByteSource {
+ public:
+  explicit TMemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override;
+  bool IsStoredAt(const std::string&) const override { return false; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+#endif  // ZOLVANE_GCMFILE_BYTE_SOURCE_H_

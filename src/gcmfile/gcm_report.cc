@@ -1,0 +1,44 @@
+#include "gcmfile/gcm_report.h"
+
+#include "gcmfile/gcm_file.h"
+#include "rtl/rtl.h"
+#include "utils/console.h"
+
+namespace {
+
+constexpr std::uint8_t kValueColor = 15;
+
+std::string Bytes(std::uint32_t size) {
+  return std::to_string(size) + " byte(s)";
+}
+
+}  // namespace
+
+std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info) {
+  // The root directory is counted among the folders but not shown.
+  std::int32_t folders_below_root =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(info.FoldersCount) - 1u);
+  return {{
+      {"ID.....................: ", "#" + std::to_string(info.Number)},
+      {"Game Title.............: ", info.Title},
+      {"Start Offset...........: ", "0x" + rtl::IntToHex(info.Offset, 8)},
+      {"Main DOL size..........: ", Bytes(info.DolSize)},
+      {"Files count............: ", std::to_string(info.FilesCount) + " file(s)"},
+      {"Folders count..........: ", std::to_string(folders_below_root) + " folder(s)"},
+      {"Files size.............: ", Bytes(info.FilesSize)},
+      {"Apploader size.........: ", Bytes(info.ApploaderSize)},
+      {"File system table size.: ", Bytes(info.FstSize)},
+      {"Header total size......: ", Bytes(info.HeaderSize)},
+      {"Total GCM size.........: ", std::to_string(info.TotalSize) + " byte(s)"},
+  }};
+}
+
+void TGcmFile::ShowGcmInfo(TGcmInfo info) {
+  TextColors(kNormalColor, kBlack);
+  for (const TReportLine& line : GcmReportLines(info)) {
+    rtl::Write(line.label);
+    TextColors(kValueColor, kBlack);
+    rtl::WriteLn(line.value);
+    TextColors(kNormalColor, kBlack);
+  }
+}

@@ -1,0 +1,17 @@
+// The report of one image: eleven lines, a label and a value each.
+#ifndef ZOLVANE_GCMFILE_GCM_REPORT_H_
+#define ZOLVANE_GCMFILE_GCM_REPORT_H_
+
+#include <array>
+#include <string>
+
+#include "gcmfile/gcm_info.h"
+
+struct TReportLine {
+  const char* label;  // 25 characters: name, dots, colon and blank
+  std::string value;  // with its prefix or unit
+};
+
+std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info);
+
+#endif  // ZOLVANE_GCMFILE_GCM_REPORT_H_

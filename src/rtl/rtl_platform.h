@@ -1,0 +1,45 @@
+// What each platform file supplies to the shared part of the run-time layer.
+// Only the files of this directory include it.
+#ifndef ZOLVANE_RTL_RTL_PLATFORM_H_
+#define ZOLVANE_RTL_RTL_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rtl::platform {
+
+// Prepares arguments, signals and the console; called once, first.
+void Init(int argc, char** argv);
+
+std::string ParamStr(int index);
+
+// Offset of a code address in the executable's image, for the error report.
+std::uint32_t ImageOffset(const void* code_address);
+
+// True when standard output is a console, where completed lines go out at
+// once; false for files and pipes.
+bool StdOutIsConsole();
+
+// Writes all bytes to standard output or raises EInOutError.
+void WriteStdOut(const char* data, std::size_t size);
+
+// Writes the error report to standard error as the platform wants its text;
+// failures are ignored, since nothing is left to report them to.
+void WriteStdErr(std::string_view text);
+
+// Called with every piece of text the tool writes, before it is buffered.
+void NoteText(std::string_view text);
+
+}  // namespace rtl::platform
+
+namespace rtl {
+
+// The shared standard output stream, for the platform's console control.
+void AppendToStdOut(std::string_view bytes);  // buffered, not seen by NoteText
+void WriteOutStdOut();                        // everything buffered goes out now
+
+}  // namespace rtl
+
+#endif  // ZOLVANE_RTL_RTL_PLATFORM_H_
