@@ -1,0 +1,22 @@
+// Runs the built tool as a user would and captures everything it says.
+#ifndef ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_
+#define ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+  std::string out;
+  std::string err;
+  int exit_code = -1;
+};
+
+// Runs the tool with `args` in the directory `cwd`, its standard output and
+// standard error redirected to files. The tool is ZOLVANE_EXE (or the one
+// this suite was built with), started through ZOLVANE_WRAPPER when set (such
+// as "wine"). `shell_prefix`, when not empty, is run by /bin/sh in front of
+// the tool (for limits such as "ulimit -f 100;").
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
+                const std::string& shell_prefix = "");
+
+#endif  // ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_

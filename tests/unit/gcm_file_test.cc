@@ -1,0 +1,235 @@
+#include "gcmfile/gcm_file.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture/gcm_fixture.h"
+#include "gcmfile/big_endian.h"
+
+namespace {
+
+using fixture::BuildGcm;
+using fixture::Container;
+using fixture::FstNode;
+using fixture::GcmImage;
+
+std::unique_ptr<TGcmFile> Open(const fixture::Bytes& bytes) {
+  return std::make_unique<TGcmFile>(std::make_unique<TMemorySource>(bytes), "memory");
+}
+
+std::vector<TGcmInfo> List(const Container& container) {
+  auto file = Open(container.ToBytes());
+  EXPECT_TRUE(file->IsMultiBoot());
+  return file->GetGcmList();
+}
+
+TGcmInfo Analyse(const fixture::Bytes& image) {
+  return List(Container().AddImage(0x8000, image)).at(0);
+}
+
+int ErrorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const rtl::EInOutError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+TEST(BigEndianTest, ReadsMostSignificantFirst) {
+  const std::uint8_t bytes[][4] = {{0, 0, 1, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {0x80, 0, 0, 0}};
+  EXPECT_EQ(BigEndianToInt(bytes[0]), 256);
+  EXPECT_EQ(BigEndianToInt(bytes[1]), -1);
+  EXPECT_EQ(BigEndianToInt(bytes[2]), INT32_MIN);
+  const std::uint8_t name_offset[] = {0x01, 0x02, 0x03};
+  EXPECT_EQ(BytesToInt(name_offset, 3), 0x010203u);
+}
+
+TEST(Align4Test, RoundsUpAndWrapsAtTheTop) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0, 0},          {1, 4},         {4, 4}, {0x12345, 0x12348}, {0xFFFFFFFC, 0xFFFFFFFC},
+      {0xFFFFFFFD, 0}, {0xFFFFFFFF, 0}};
+  for (auto [value, aligned] : cases) EXPECT_EQ(Align4(value), aligned) << value;
+}
+
+// ------------------------------------------------------------ image table
+
+TEST(ImageTableTest, EmptyTableGivesNoImages) {
+  EXPECT_TRUE(List(Container()).empty());
+}
+
+TEST(ImageTableTest, RecordsFollowTableOrderAndRepeatedEntriesAreAnalysedAlike) {
+  GcmImage first;
+  first.title = "FIRST";
+  GcmImage second;
+  second.title = "SECOND";
+  auto list = List(Container()
+                       .AddImage(0x30000, BuildGcm(first).bytes)
+                       .AddImage(0x8000, BuildGcm(second).bytes)
+                       .AddTableEntry(0x30000));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Number, 1);
+  EXPECT_EQ(list[0].Title, "FIRST");
+  EXPECT_EQ(list[0].Offset, 0x30000u);
+  EXPECT_EQ(list[1].Number, 2);
+  EXPECT_EQ(list[1].Title, "SECOND");
+  EXPECT_EQ(list[1].Offset, 0x8000u);
+  EXPECT_EQ(list[2].Number, 3);
+  EXPECT_EQ(list[2].Title, "FIRST");
+  EXPECT_EQ(list[2].TotalSize, list[0].TotalSize);
+  EXPECT_EQ(list[2].HeaderSize, list[0].HeaderSize);
+}
+
+TEST(ImageTableTest, MagicIsCaseSensitiveAndEightBytesMustBeThere) {
+  EXPECT_FALSE(Open(Container().WithMagic("cobramb1").ToBytes())->IsMultiBoot());
+  auto seven_bytes = Open(fixture::Bytes{'C', 'O', 'B', 'R', 'A', 'M', 'B'});
+  EXPECT_EQ(ErrorCodeOf([&] { seven_bytes->IsMultiBoot(); }), rtl::kErrorReadPastEnd);
+}
+
+TEST(ImageTableTest, UnreadableTablesAndImagesFail) {
+  const Container cases[] = {
+      Container().AddTableEntry(0x8000).WithoutTableEnd().TruncatedTo(68),  // table runs to the end
+      Container().AddTableEntry(0x80000000u),                               // image past the end
+      Container().AddImage(0x8000, BuildGcm(GcmImage()).bytes).TruncatedTo(0x8000 + 0x300),
+  };
+  for (const Container& container : cases) {
+    auto file = Open(container.ToBytes());
+    ASSERT_TRUE(file->IsMultiBoot());
+    EXPECT_EQ(ErrorCodeOf([&] { file->GetGcmList(); }), rtl::kErrorReadPastEnd);
+  }
+}
+
+// ------------------------------------------------------ header analyses
+
+TEST(HeaderAnalysisTest, TitleEndsAtTheFirstNulOrTakesAll65Bytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ABC", "ABC"}, {"", ""}, {std::string(70, 'T'), std::string(65, 'T')}};
+  for (const auto& [stored, shown] : cases) {
+    GcmImage image;
+    image.title = stored;
+    EXPECT_EQ(Analyse(BuildGcm(image).bytes).Title, shown);
+  }
+}
+
+TEST(HeaderAnalysisTest, SizesOfDolApploaderAndHeader) {
+  GcmImage image;
+  image.apploader_size = 0x1A80;
+  image.apploader_trailer = 0x180;
+  TGcmInfo empty_dol = Analyse(BuildGcm(image).bytes);
+  EXPECT_EQ(empty_dol.DolSize, 256u);
+  EXPECT_EQ(empty_dol.ApploaderSize, 7168u);
+
+  image.dol_text_sizes = {0x100, 0xFFFFFFFF};
+  image.dol_data_sizes = {0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1};
+  image.dol_offset = 0x5000;
+  image.with_file_data = false;
+  fixture::Bytes bytes = BuildGcm(image).bytes;
+  EXPECT_EQ(Analyse(bytes).DolSize, 0x100u + 0x100 - 1 + 0x21);  // wraps like the disc's sums
+}
+
+TEST(HeaderAnalysisTest, HeaderSizeIsTableOffsetPlusSizeWhereverTheImageStarts) {
+  GcmImage image;
+  image.fst_offset = 0x9000;
+  image.root = {FstNode::File("data.bin", 0x1000)};
+  fixture::Bytes bytes = BuildGcm(image).bytes;
+  fixture::PutBigEndian(bytes, 0x428, 0x3C0);
+  auto list = List(Container().AddImage(0x8000, bytes).AddImage(0x20000, bytes));
+  EXPECT_EQ(list[0].HeaderSize, 0x93C0u);
+  EXPECT_EQ(list[1].HeaderSize, 0x93C0u);
+  EXPECT_EQ(list[0].FstSize, 0x3C0u);
+}
+
+// ------------------------------------------------------------- FST walk
+
+// An image whose table ends at `table_end` and holds one file.
+TGcmInfo AnalyseOneFile(const std::string& name, std::uint32_t length, std::uint32_t table_end) {
+  GcmImage image;
+  image.root = {FstNode::File(name, length)};
+  image.fst_offset = table_end - static_cast<std::uint32_t>(24 + name.size() + 1);
+  return Analyse(BuildGcm(image).bytes);
+}
+
+TEST(FstWalkTest, PlacesFilesOnFourBytesAndStreamedAudioOn32KiB) {
+  struct Case {
+    const char* name;
+    std::uint32_t length;
+    std::uint32_t table_end;
+    std::uint32_t total;
+  } cases[] = {
+      {"MUSIC.adp", 0x10, 0x12345, 0x18010}, {"voice.PCM", 0x10, 0x12345, 0x18010},
+      {"a.pcmx", 0x10, 0x12345, 0x12358},    {"PCM", 0x10, 0x12345, 0x12358},
+      {"x.Pcm", 0x10, 0x18000, 0x18010},  // already on a boundary
+      {"empty.bin", 0, 0x12345, 0x12348},    {"empty.adp", 0, 0x12345, 0x18000},
+  };
+  for (const Case& c : cases) {
+    TGcmInfo info = AnalyseOneFile(c.name, c.length, c.table_end);
+    EXPECT_EQ(info.TotalSize, c.total) << c.name;
+    EXPECT_EQ(info.FilesCount, 1) << c.name;
+    EXPECT_EQ(info.FoldersCount, 1) << c.name;
+  }
+}
+
+TEST(FstWalkTest, CountsFilesAndFoldersOfAWellFormedTable) {
+  GcmImage image;
+  image.root = {
+      FstNode::File("boot.bin", 100),
+      FstNode::Directory("audio",
+                         {FstNode::File("theme.adp", 40000), FstNode::File("jingle.adp", 5)}),
+      FstNode::Directory("maps", {FstNode::File("a.map", 7), FstNode::File("b.map", 9)}),
+  };
+  fixture::BuiltGcm built = BuildGcm(image);
+  TGcmInfo info = Analyse(built.bytes);
+  EXPECT_EQ(info.FilesCount, 5);
+  EXPECT_EQ(info.FoldersCount, 3);
+  EXPECT_EQ(info.FilesSize, 100u + 40000 + 5 + 7 + 9);
+  EXPECT_EQ(info.FstSize, built.fst_size);
+  EXPECT_EQ(info.TotalSize, built.data_end);
+  EXPECT_EQ(info.HeaderSize, built.fst_offset + built.fst_size);
+}
+
+TEST(FstWalkTest, EmptyOrForeignTablesCountNothing) {
+  GcmImage image;
+  image.root = {FstNode::File("a.bin", 10)};
+  fixture::BuiltGcm built = BuildGcm(image);
+
+  fixture::Bytes no_table = built.bytes;
+  fixture::PutBigEndian(no_table, 0x428, 0);
+  TGcmInfo empty = Analyse(no_table);
+  EXPECT_EQ(empty.FilesCount, 0);
+  EXPECT_EQ(empty.FoldersCount, 0);
+  EXPECT_EQ(empty.TotalSize, built.fst_offset);
+
+  fixture::Bytes foreign_root = built.bytes;
+  foreign_root[built.fst_offset] = 2;
+  TGcmInfo foreign = Analyse(foreign_root);
+  EXPECT_EQ(foreign.FilesCount, 0);
+  EXPECT_EQ(foreign.FoldersCount, 0);
+  EXPECT_EQ(foreign.TotalSize, built.fst_offset + built.fst_size);
+}
+
+TEST(FstWalkTest, EndsQuietlyWhereTheContainerEnds) {
+  GcmImage image;
+  image.with_file_data = false;
+  image.root = {FstNode::Directory("d", {FstNode::File("a.bin", 10), FstNode::File("b.bin", 20)}),
+                FstNode::File("c.bin", 30)};
+  fixture::BuiltGcm built = BuildGcm(image);
+  const std::uint32_t start = 0x8000;
+  const std::uint32_t entries = start + built.fst_offset;
+
+  // Cut inside the third entry: the root and "d" were walked.
+  TGcmInfo cut_in_entries =
+      List(Container().AddImage(start, built.bytes).TruncatedTo(entries + 2 * 12 + 5)).at(0);
+  EXPECT_EQ(cut_in_entries.FoldersCount, 2);
+  EXPECT_EQ(cut_in_entries.FilesCount, 0);
+  EXPECT_EQ(cut_in_entries.TotalSize, built.fst_offset + built.fst_size);
+
+  // Cut inside the last name: its file is counted but adds nothing.
+  const std::uint64_t last_name =
+      start + built.names_offset + std::string("d\0a.bin\0b.bin\0c", 15).size();
+  TGcmInfo cut_in_names =
+      List(Container().AddImage(start, built.bytes).TruncatedTo(last_name)).at(0);
+  EXPECT_EQ(cut_in_names.FilesCount, 3);
+  EXPECT_EQ(cut_in_names.FoldersCount, 2);
+  EXPECT_EQ(cut_in_names.FilesSize, 30u);
+}
+
+}  // namespace
