@@ -1,0 +1,102 @@
+#include "e2e/expected_output.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::string Banner() {
+  return "Zolvane - v1.0 by the Zolvane developers\n"
+         "https://zolvane.example.org/\n"
+         "\n";
+}
+
+std::string Help() {
+  return "A Nintendo Game Cube tool for extracting ViperGC MultiBoot GCM images.\n"
+         "\n"
+         "Usage:     zolvane <command> [X] <multi.gcm> [dir]\n"
+         "\n"
+         "Commands:  -l          List all the contents of <multi.gcm>\n"
+         "           -a          Extract all contained into <multi.gcm> to [dir]\n"
+         "           -e [X]      Extract from <multi.gcm> the [X]th image to [dir]\n"
+         "\n"
+         "           -help or -h Show this help\n"
+         "\n"
+         "Examples:  zolvane -e 1 c:\\temp\\yo.gcm .\n"
+         "           This'll extract the 1st GCM from yo.gcm to the current directory.\n"
+         "\n"
+         "Greetings: Alice, Bob and Carol.\n"
+         "\n"
+         "This's my first Game Cube program, HELLO WORLD!\n"
+         "Keep your discs safe, Alice, and see you at https://zolvane.example.org/ !\n";
+}
+
+bool TargetIsWindows() {
+  const char* target = std::getenv("ZOLVANE_TARGET");
+  return target != nullptr && std::string(target) == "windows";
+}
+
+std::string NativePath(const std::string& path) {
+  if (!TargetIsWindows()) return path;
+  std::string native = "Z:" + path;  // how Wine shows the Unix root
+  for (char& c : native) {
+    if (c == '/') c = '\\';
+  }
+  return native;
+}
+
+std::string Expected(const std::string& text, const std::string& cwd) {
+  std::string result = text;
+  ReplaceAll(result, "{cwd}", NativePath(cwd));
+  ReplaceAll(result, "{sep}", TargetIsWindows() ? "\\" : "/");
+  ReplaceAll(result, "{module}", TargetIsWindows() ? "zolvane.exe" : "zolvane");
+  if (TargetIsWindows()) ReplaceAll(result, "\n", "\r\n");
+  return result;
+}
+
+std::string MaskCodeAddress(const std::string& err) {
+  static const std::regex kAddress(" dans [0-9A-F]{8}\\.");
+  return std::regex_replace(err, kAddress, " dans XXXXXXXX.");
+}
+
+TempDir::TempDir() {
+  std::string name = (std::filesystem::temp_directory_path() / "zolvane-test-XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot create " + name);
+  root_ = name;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void MakeDirectory(const std::string& path) {
+  std::filesystem::create_directories(path);
+}
+
+}  // namespace e2e

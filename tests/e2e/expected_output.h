@@ -1,0 +1,47 @@
+// What the tool should print, written once for every platform it runs on.
+#ifndef ZOLVANE_TESTS_E2E_EXPECTED_OUTPUT_H_
+#define ZOLVANE_TESTS_E2E_EXPECTED_OUTPUT_H_
+
+#include <string>
+
+namespace e2e {
+
+// The screens every run or the help shows, with "\n" line ends.
+std::string Banner();
+std::string Help();
+
+// True when the tool under test is the Windows build (ZOLVANE_TARGET=windows).
+bool TargetIsWindows();
+
+// The expected text as the tool under test prints it: "{cwd}" becomes the
+// working directory `cwd` as the tool sees it, "{sep}" its path separator,
+// "{module}" its file name, and line ends become the platform's.
+std::string Expected(const std::string& text, const std::string& cwd);
+
+// The path as the tool under test sees it.
+std::string NativePath(const std::string& path);
+
+// The error report's code address varies from build to build.
+std::string MaskCodeAddress(const std::string& err);
+
+// A directory of its own for a test, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+ private:
+  std::string root_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+void MakeDirectory(const std::string& path);
+
+}  // namespace e2e
+
+#endif  // ZOLVANE_TESTS_E2E_EXPECTED_OUTPUT_H_
