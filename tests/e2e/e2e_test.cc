@@ -2,6 +2,7 @@
 // standard error and the exit code byte for byte.
 #include <gtest/gtest.h>
 
+#include "e2e/demo_reports.h"
 #include "e2e/expected_output.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
@@ -10,56 +11,6 @@ namespace {
 
 using e2e::Banner;
 using e2e::Help;
-
-const char kDemoList[] =
-    "ID.....................: #1\n"
-    "Game Title.............: ZOLVANE DEMO ADVENTURE\n"
-    "Start Offset...........: 0x00008000\n"
-    "Main DOL size..........: 5888 byte(s)\n"
-    "Files count............: 5 file(s)\n"
-    "Folders count..........: 2 folder(s)\n"
-    "Files size.............: 117735 byte(s)\n"
-    "Apploader size.........: 7168 byte(s)\n"
-    "File system table size.: 160 byte(s)\n"
-    "Header total size......: 22688 byte(s)\n"
-    "Total GCM size.........: 169545 byte(s)\n"
-    "\n"
-    "ID.....................: #2\n"
-    "Game Title.............: Puzzle Demo: Part 2?\n"
-    "Start Offset...........: 0x00040000\n"
-    "Main DOL size..........: 2304 byte(s)\n"
-    "Files count............: 2 file(s)\n"
-    "Folders count..........: 0 folder(s)\n"
-    "Files size.............: 3100 byte(s)\n"
-    "Apploader size.........: 7168 byte(s)\n"
-    "File system table size.: 55 byte(s)\n"
-    "Header total size......: 18999 byte(s)\n"
-    "Total GCM size.........: 35768 byte(s)\n"
-    "\n"
-    "ID.....................: #3\n"
-    "Game Title.............: \n"
-    "Start Offset...........: 0x00060000\n"
-    "Main DOL size..........: 256 byte(s)\n"
-    "Files count............: 0 file(s)\n"
-    "Folders count..........: 0 folder(s)\n"
-    "Files size.............: 0 byte(s)\n"
-    "Apploader size.........: 7168 byte(s)\n"
-    "File system table size.: 12 byte(s)\n"
-    "Header total size......: 16908 byte(s)\n"
-    "Total GCM size.........: 16908 byte(s)\n"
-    "\n"
-    "ID.....................: #4\n"
-    "Game Title.............: Puzzle Demo: Part 2?\n"
-    "Start Offset...........: 0x00040000\n"
-    "Main DOL size..........: 2304 byte(s)\n"
-    "Files count............: 2 file(s)\n"
-    "Folders count..........: 0 folder(s)\n"
-    "Files size.............: 3100 byte(s)\n"
-    "Apploader size.........: 7168 byte(s)\n"
-    "File system table size.: 55 byte(s)\n"
-    "Header total size......: 18999 byte(s)\n"
-    "Total GCM size.........: 35768 byte(s)\n"
-    "\n";
 
 const char kDemoCount[] = "This image file contains 4 GCM image(s).\n\n";
 const char kListHeader[] = "Selected file: \"demo.gcm\".\n\n";
@@ -90,7 +41,7 @@ std::string IoErrorReport(const std::string& message) {
 
 std::vector<Case> CommandLineCases() {
   const std::string help = Help();
-  const std::string list = std::string(kDemoCount) + kListHeader + kDemoList + kDone;
+  const std::string list = std::string(kDemoCount) + kListHeader + e2e::DemoList() + kDone;
   return {
       {"NoArgumentsShowsHelp", {}, help, 255},
       {"DashH", {"-h"}, help, 0},
