@@ -204,6 +204,19 @@ TEST_F(ExtractTest, ReplacesAnExistingFile) {
             Slice("demo.gcm", 0x40000, 35768));
 }
 
+TEST_F(ExtractTest, AFailedWriteEndsTheRunWithoutDone) {
+  Container().AddImage(0x8000, ImageOfSize(300000, "TOO BIG")).WriteTo(dir_.Path("big.gcm"));
+  // A file-size limit of 100 KiB (in the shell's 512-byte blocks) stops the
+  // second block part way.
+  ToolRun run = RunTool({"-e", "1", "big.gcm"}, dir_.Root(), "ulimit -f 200;");
+  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"too_big.gcm\"... [65536/300000] - 21%\n"));
+  EXPECT_EQ(
+      e2e::MaskCodeAddress(run.err),
+      Expected(
+          "Exception EInOutError dans le module {module} dans XXXXXXXX.\nErreur E/S 1117.\n\n"));
+  EXPECT_EQ(run.exit_code, 1);
+}
+
 TEST_F(ExtractTest, RefusesToWriteOverTheContainerByAnyName) {
   // The demo's first image is named zolvane_demo_adventure.gcm.
   const std::string own_name = "zolvane_demo_adventure.gcm";
