@@ -29,7 +29,7 @@ void WriteProgress(const std::string& name, std::int64_t written, std::int64_t t
 // Copies whole blocks from the image's start, the last one too, then cuts
 // the file back (or lengthens it, when the container ended early) to the
 // image's size.
-void TGcmFile::DumpGcm(TGcmInfo info, const std::string& output_path) {
+void TGcmFile::DumpGcm(const TGcmInfo& info, const std::string& output_path) {
   // Creating the output would empty the container.
   if (FFile->IsStoredAt(output_path)) throw EOutputIsContainer(output_path);
 

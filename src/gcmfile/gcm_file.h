@@ -49,11 +49,11 @@ class TGcmFile {
   const std::vector<TGcmInfo>& GetGcmList();
 
   // Writes the eleven-line report of one image.
-  void ShowGcmInfo(TGcmInfo info);
+  void ShowGcmInfo(const TGcmInfo& info);
 
   // Copies one image into a file of exactly its TotalSize bytes at
   // `output_path`, with a progress line.
-  void DumpGcm(TGcmInfo info, const std::string& output_path);
+  void DumpGcm(const TGcmInfo& info, const std::string& output_path);
 
  private:
   // The analyses of one image, each given the image's start and positioning

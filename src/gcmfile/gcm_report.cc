@@ -33,7 +33,7 @@ std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info) {
   }};
 }
 
-void TGcmFile::ShowGcmInfo(TGcmInfo info) {
+void TGcmFile::ShowGcmInfo(const TGcmInfo& info) {
   TextColors(kNormalColor, kBlack);
   for (const TReportLine& line : GcmReportLines(info)) {
     rtl::Write(line.label);
