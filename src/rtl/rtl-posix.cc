@@ -29,10 +29,8 @@ std::vector<std::string> arguments;
 bool std_out_is_terminal = false;
 bool terminal_control = false;
 
-// The colour the terminal was last told, and whether it differs from the
-// terminal's default, for a signal that ends the run mid-line.
+// The colour last queued for the terminal.
 std::uint16_t current_attribute = 7;
-volatile sig_atomic_t colour_is_set = 0;
 
 // A terminal cannot be asked where its cursor is, so it is tracked from what
 // is written: columns, line ends and lines wrapped at the terminal's width.
@@ -47,12 +45,12 @@ void ReadTerminalWidth() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) cursor.width = size.ws_col;
 }
 
+// The terminal may hold a colour whose reset is still in the buffer, so the
+// reset goes out whatever colour was queued last.
 void ResetColourAndReraise(int signal_number) {
   static const char kReset[] = "\x1b[0m";
-  if (colour_is_set) {
-    ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof(kReset) - 1);
-    (void)ignored;
-  }
+  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof(kReset) - 1);
+  (void)ignored;
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -194,7 +192,6 @@ void SetTextAttribute(std::uint16_t attribute) {
   sgr += 'm';
   AppendToStdOut(sgr);
   current_attribute = attribute;
-  colour_is_set = attribute != 7;
 }
 
 void SetCursorPosition(int x, int y) {
