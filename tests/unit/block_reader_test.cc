@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
+
+#include "io_error_code.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ class CountingSource : public TMemorySource {
   std::uint64_t bytes_asked = 0;
 };
 
-int ErrorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const rtl::EInOutError& error) {
-    return error.Code();
-  }
-  return 0;
-}
-
 TEST(BlockReaderTest, SmallReadsShareOneSourceRead) {
   CountingSource source(std::vector<std::uint8_t>(100000, 7));
   TBlockReader reader(source);
@@ -43,10 +35,11 @@ TEST(BlockReaderTest, ShortExactReadFailsAtTheEndOfTheData) {
   TBlockReader reader(source);
   std::uint8_t buffer[16];
   reader.Seek(69990);
-  EXPECT_EQ(ErrorCodeOf([&] { reader.ReadExact(buffer, sizeof(buffer)); }), rtl::kErrorReadPastEnd);
+  EXPECT_EQ(IoErrorCodeOf([&] { reader.ReadExact(buffer, sizeof(buffer)); }),
+            rtl::kErrorReadPastEnd);
   EXPECT_EQ(reader.Position(), 70000u);
   reader.Seek(1u << 31);
-  EXPECT_EQ(ErrorCodeOf([&] { reader.ReadExact(buffer, 1); }), rtl::kErrorReadPastEnd);
+  EXPECT_EQ(IoErrorCodeOf([&] { reader.ReadExact(buffer, 1); }), rtl::kErrorReadPastEnd);
 }
 
 TEST(BlockReaderTest, FindsTheNulThatEndsAName) {
@@ -60,8 +53,8 @@ TEST(BlockReaderTest, FindsTheNulThatEndsAName) {
   EXPECT_EQ(reader.FindNul(150000), 200000u);  // across blocks
   EXPECT_EQ(reader.FindNul(11), 200000u);      // runs into the scan above
   EXPECT_EQ(reader.FindNul(199999), 200000u);
-  EXPECT_EQ(ErrorCodeOf([&] { reader.FindNul(200001); }), rtl::kErrorReadPastEnd);
-  EXPECT_EQ(ErrorCodeOf([&] { reader.FindNul(250000); }), rtl::kErrorReadPastEnd);
+  EXPECT_EQ(IoErrorCodeOf([&] { reader.FindNul(200001); }), rtl::kErrorReadPastEnd);
+  EXPECT_EQ(IoErrorCodeOf([&] { reader.FindNul(250000); }), rtl::kErrorReadPastEnd);
 }
 
 TEST(BlockReaderTest, ScansTheBytesOfALongNameOnlyOnce) {
@@ -72,7 +65,7 @@ TEST(BlockReaderTest, ScansTheBytesOfALongNameOnlyOnce) {
   TBlockReader reader(source);
   for (std::uint64_t start = size; start-- > 0;) {
     if (start % 1000 != 0) continue;
-    EXPECT_EQ(ErrorCodeOf([&] { reader.FindNul(start); }), rtl::kErrorReadPastEnd);
+    EXPECT_EQ(IoErrorCodeOf([&] { reader.FindNul(start); }), rtl::kErrorReadPastEnd);
   }
   EXPECT_LT(source.bytes_asked, 2 * size);
 }

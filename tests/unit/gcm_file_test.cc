@@ -4,6 +4,7 @@
 
 #include "fixture/gcm_fixture.h"
 #include "gcmfile/big_endian.h"
+#include "io_error_code.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ std::vector<TGcmInfo> List(const Container& container) {
 
 TGcmInfo Analyse(const fixture::Bytes& image) {
   return List(Container().AddImage(0x8000, image)).at(0);
-}
-
-int ErrorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const rtl::EInOutError& error) {
-    return error.Code();
-  }
-  return 0;
 }
 
 TEST(BigEndianTest, ReadsMostSignificantFirst) {
@@ -82,7 +74,7 @@ TEST(ImageTableTest, RecordsFollowTableOrderAndRepeatedEntriesAreAnalysedAlike) 
 TEST(ImageTableTest, MagicIsCaseSensitiveAndEightBytesMustBeThere) {
   EXPECT_FALSE(Open(Container().WithMagic("cobramb1").ToBytes())->IsMultiBoot());
   auto seven_bytes = Open(fixture::Bytes{'C', 'O', 'B', 'R', 'A', 'M', 'B'});
-  EXPECT_EQ(ErrorCodeOf([&] { seven_bytes->IsMultiBoot(); }), rtl::kErrorReadPastEnd);
+  EXPECT_EQ(IoErrorCodeOf([&] { seven_bytes->IsMultiBoot(); }), rtl::kErrorReadPastEnd);
 }
 
 TEST(ImageTableTest, UnreadableTablesAndImagesFail) {
@@ -94,7 +86,7 @@ TEST(ImageTableTest, UnreadableTablesAndImagesFail) {
   for (const Container& container : cases) {
     auto file = Open(container.ToBytes());
     ASSERT_TRUE(file->IsMultiBoot());
-    EXPECT_EQ(ErrorCodeOf([&] { file->GetGcmList(); }), rtl::kErrorReadPastEnd);
+    EXPECT_EQ(IoErrorCodeOf([&] { file->GetGcmList(); }), rtl::kErrorReadPastEnd);
   }
 }
 
