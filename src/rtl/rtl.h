@@ -121,8 +121,6 @@ extern const char kLineEnd[];
 
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
-void WriteLn(std::int64_t value);
-void Write(std::int64_t value);
 
 // Console colour as a Windows text attribute: foreground + 16 * background,
 // colours 0 to 15 with 1 blue, 2 green, 4 red, 8 intense. 7 is the normal
