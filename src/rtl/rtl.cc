@@ -172,13 +172,6 @@ void WriteLn(std::string_view text) {
   std_out.EndWriteCall(true);
 }
 
-void Write(std::int64_t value) {
-  Write(std::to_string(value));
-}
-void WriteLn(std::int64_t value) {
-  WriteLn(std::to_string(value));
-}
-
 // ------------------------------------------------------------ the program
 
 namespace {
