@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zolvane needs on Debian or Ubuntu, when
-# it is missing: a C++ compiler, CMake, GoogleTest and groff (the man page check).
+# it is missing: a C++ compiler, CMake and GoogleTest.
 set -euo pipefail
 
 packages=()
 command -v cmake >/dev/null 2>&1 || packages+=(cmake)
+command -v groff >/dev/null 2>&1 || packages+=(groff-base)  # the man page check
 command -v g++ >/dev/null 2>&1 || packages+=(g++)
 command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/gtest/gtest.h ] || packages+=(libgtest-dev)
-command -v groff >/dev/null 2>&1 || packages+=(groff-base)
 
 if [ ${#packages[@]} -eq 0 ]; then
   exit 0
