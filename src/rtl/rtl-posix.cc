@@ -19,6 +19,7 @@ extern "C" char __executable_start;
 namespace rtl {
 
 const char kPathDelim = '/';
+const char kPathSeparators[] = "/";
 const char kLineEnd[] = "\n";
 
 namespace {
@@ -144,6 +145,10 @@ void WriteStdOut(const char* data, std::size_t size) {
   }
 }
 
+std::string FromUtf8(std::string_view text) {
+  return std::string(text);
+}
+
 void WriteStdErr(std::string_view text) {
   while (!text.empty()) {
     ssize_t n = write(STDERR_FILENO, text.data(), text.size());
@@ -212,11 +217,6 @@ void GetCursorPosition(int& x, int& y) {
 }
 
 // --------------------------------------------------------------- paths
-
-std::string ExtractFileName(std::string_view path) {
-  std::size_t slash = path.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 std::string ExpandFileName(std::string_view path) {
   std::string full;

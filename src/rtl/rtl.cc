@@ -179,7 +179,7 @@ namespace {
 // "Exception <class> dans le module <file> dans <offset>." then the message
 // with its full stop, then an empty line.
 std::string FormatErrorReport(const Exception& error) {
-  std::string message = error.Message();
+  std::string message = platform::FromUtf8(error.Message());
   if (!message.empty() && message.back() != '.') message += '.';
   return "Exception " + std::string(error.ClassName()) + " dans le module " + ExecutableFileName() +
          " dans " + IntToHex(error.Address(), 8) + "." + kLineEnd + message + kLineEnd + kLineEnd;
@@ -216,6 +216,38 @@ std::string ExecutableFileName() {
 
 std::string ParamStr(int index) {
   return platform::ParamStr(index);
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view command_line) {
+  // Byte by byte: in every multi-byte code page of Windows a trail byte lies
+  // above 0x3F, so it is never taken for a blank or a double quote.
+  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < command_line.size() && is_blank(command_line[i])) ++i;
+    if (i == command_line.size()) break;
+    const std::size_t start = i;
+    std::string argument;
+    bool quoted = false;
+    for (; i < command_line.size() && (quoted || !is_blank(command_line[i])); ++i) {
+      if (command_line[i] == '"') {
+        quoted = !quoted;
+      } else {
+        argument += command_line[i];
+      }
+    }
+    if (command_line.substr(start, i - start) == "\"\"") continue;
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+// ----------------------------------------------------------------- paths
+
+std::string ExtractFileName(std::string_view path, std::string_view separators) {
+  std::size_t last = path.find_last_of(separators);
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
 }  // namespace rtl

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -81,6 +82,12 @@ std::string ParamStr(int index);
 // The running executable's file name, as the error report shows it.
 std::string ExecutableFileName();
 
+// A Windows command line as arguments: runs of characters up to code 32
+// separate them, a double quote switches quoting on or off (quoted blanks
+// belong to the argument, the quotes are dropped), a backslash is an ordinary
+// character, and an argument of two double quotes alone is skipped.
+std::vector<std::string> SplitCommandLine(std::string_view command_line);
+
 // ------------------------------------------------------------------ text
 
 // Text to a 32-bit integer: leading spaces, an optional sign, then decimal
@@ -99,9 +106,12 @@ std::string IntToHex(std::uint32_t value, int digits);
 
 // Separator between a directory and a name.
 extern const char kPathDelim;
+// Every character that ends a path component: kPathDelim, and on Windows the
+// colon of a drive.
+extern const char kPathSeparators[];
 
-// The text after the path's last separator (on Windows also a drive colon).
-std::string ExtractFileName(std::string_view path);
+// The text after the path's last separator.
+std::string ExtractFileName(std::string_view path, std::string_view separators = kPathSeparators);
 
 // The path made absolute against the working directory, "." and ".."
 // resolved, without testing that it exists.

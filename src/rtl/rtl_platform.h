@@ -25,6 +25,9 @@ bool StdOutIsConsole();
 // Writes all bytes to standard output or raises EInOutError.
 void WriteStdOut(const char* data, std::size_t size);
 
+// The run time's UTF-8 messages in the text encoding of the platform.
+std::string FromUtf8(std::string_view text);
+
 // Writes the error report to standard error as the platform wants its text;
 // failures are ignored, since nothing is left to report them to.
 void WriteStdErr(std::string_view text);
