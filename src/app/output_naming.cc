@@ -12,7 +12,7 @@ std::string MakeGcmFileName(std::string_view title) {
   return rtl::LowerCase(name) + ".gcm";
 }
 
-std::string MakeOutputPath(const TGcmInfo& info, std::string_view output_dir) {
-  return CollapseBackslashes(std::string(output_dir) + rtl::kPathDelim) +
+std::string MakeOutputPath(const TGcmInfo& info, std::string_view output_dir, char separator) {
+  return CollapseBackslashes(std::string(output_dir) + separator, separator) +
          MakeGcmFileName(info.Title);
 }

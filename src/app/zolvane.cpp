@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/output_naming.h"
+#include "app/program_name.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/rtl.h"
 #include "utils/console.h"
@@ -53,17 +54,10 @@ void PrintBanner() {
   TextColors(kNormalColor, kBlack);
 }
 
-// The executable's file name without its extension.
-std::string ProgramName() {
-  std::string name = rtl::ExtractFileName(rtl::ParamStr(0));
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 void PrintHelp() {
   constexpr std::uint8_t kLabelColor = 11;
   constexpr std::uint8_t kNameColor = 9;
-  const std::string program = ProgramName();
+  const std::string program = ProgramName(rtl::ParamStr(0));
   rtl::WriteLn("A Nintendo Game Cube tool for extracting ViperGC MultiBoot GCM images.");
   rtl::WriteLn();
   WriteColored("Usage:", kLabelColor, kBlack);

@@ -27,10 +27,21 @@ TEST(MakeGcmFileNameTest, ReplacesForbiddenCharactersAndSpacesAndLowersAToZ) {
 TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {
   TGcmInfo info;
   info.Title = "MY GAME: PART 2?";
-  const std::string expected_in_out = std::string("/out/my_game__part_2_.gcm");
-  EXPECT_EQ(MakeOutputPath(info, "/out"), expected_in_out);
-  EXPECT_EQ(MakeOutputPath(info, "/out/"), expected_in_out);
-  EXPECT_EQ(MakeOutputPath(info, "/"), "/my_game__part_2_.gcm");
+  const struct {
+    const char* directory;
+    char separator;
+    const char* path;
+  } cases[] = {
+      {"/out", '/', "/out/my_game__part_2_.gcm"},
+      {"/out/", '/', "/out/my_game__part_2_.gcm"},
+      {"/", '/', "/my_game__part_2_.gcm"},
+      {"C:\\out", '\\', "C:\\out\\my_game__part_2_.gcm"},
+      {"C:\\out\\", '\\', "C:\\out\\my_game__part_2_.gcm"},
+      {"C:\\", '\\', "C:\\my_game__part_2_.gcm"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MakeOutputPath(info, c.directory, c.separator), c.path) << c.directory;
+  }
 }
 
 }  // namespace
