@@ -151,7 +151,7 @@ TEST_P(CommandLineTest, PrintsExactlyWhatItShould) {
   const Case& c = GetParam();
   ToolRun run = RunTool(c.args, dir_->Root());
   EXPECT_EQ(run.out, e2e::Expected(Banner() + c.out, dir_->Root()));
-  EXPECT_EQ(e2e::MaskCodeAddress(run.err), e2e::Expected(c.err, dir_->Root()));
+  EXPECT_EQ(e2e::MaskCodeAddress(run.err), e2e::ExpectedReport(c.err, dir_->Root()));
   EXPECT_EQ(run.exit_code, c.exit_code);
 }
 

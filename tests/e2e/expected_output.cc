@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -65,6 +66,20 @@ std::string Expected(const std::string& text, const std::string& cwd) {
   ReplaceAll(result, "{sep}", TargetIsWindows() ? "\\" : "/");
   ReplaceAll(result, "{module}", TargetIsWindows() ? "zolvane.exe" : "zolvane");
   if (TargetIsWindows()) ReplaceAll(result, "\n", "\r\n");
+  return result;
+}
+
+std::string ExpectedReport(const std::string& text, const std::string& cwd) {
+  std::string result = Expected(text, cwd);
+  if (!TargetIsWindows()) return result;
+  // The accented letters of the report's messages, from UTF-8 to code page
+  // 437, which Wine's OEM code page is in the C locale (and 850 agrees).
+  const std::pair<const char*, const char*> kOem[] = {
+      {"\xC3\xA0", "\x85"},  // à
+      {"\xC3\xA8", "\x8A"},  // è
+      {"\xC3\xA9", "\x82"},  // é
+  };
+  for (const auto& [utf8, oem] : kOem) ReplaceAll(result, utf8, oem);
   return result;
 }
 

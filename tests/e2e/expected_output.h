@@ -18,6 +18,10 @@ bool TargetIsWindows();
 // "{module}" its file name, and line ends become the platform's.
 std::string Expected(const std::string& text, const std::string& cwd);
 
+// Expected() for the error report, which Windows writes in the console's OEM
+// code page.
+std::string ExpectedReport(const std::string& text, const std::string& cwd);
+
 // The path as the tool under test sees it.
 std::string NativePath(const std::string& path);
 
