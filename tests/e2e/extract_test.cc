@@ -207,13 +207,17 @@ TEST_F(ExtractTest, ReplacesAnExistingFile) {
 TEST_F(ExtractTest, AFailedWriteEndsTheRunWithoutDone) {
   Container().AddImage(0x8000, ImageOfSize(300000, "TOO BIG")).WriteTo(dir_.Path("big.gcm"));
   // A file-size limit of 100 KiB (in the shell's 512-byte blocks) stops the
-  // second block part way.
-  ToolRun run = RunTool({"-e", "1", "big.gcm"}, dir_.Root(), "ulimit -f 200;");
+  // second block part way. Wine leaves the limit's signal at its default, which
+  // would kill it: a Windows program knows no such signal, so the shell ignores
+  // it for the program. Wine then reports the refused write as
+  // ERROR_GEN_FAILURE; POSIX's EFBIG has no code of its own.
+  const bool windows = e2e::TargetIsWindows();
+  ToolRun run = RunTool({"-e", "1", "big.gcm"}, dir_.Root(),
+                        std::string(windows ? "trap '' XFSZ; " : "") + "ulimit -f 200;");
   EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"too_big.gcm\"... [65536/300000] - 21%\n"));
-  EXPECT_EQ(
-      e2e::MaskCodeAddress(run.err),
-      Expected(
-          "Exception EInOutError dans le module {module} dans XXXXXXXX.\nErreur E/S 1117.\n\n"));
+  EXPECT_EQ(e2e::MaskCodeAddress(run.err),
+            Expected("Exception EInOutError dans le module {module} dans XXXXXXXX.\nErreur E/S " +
+                     std::string(windows ? "31" : "1117") + ".\n\n"));
   EXPECT_EQ(run.exit_code, 1);
 }
 
