@@ -115,7 +115,12 @@ bool StdOutIsConsole() {
 void WriteStdOut(const char* data, std::size_t size) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) RaiseInOutError(kErrorNotOpenForOutput);
-  if (!WriteAll(out, data, size)) RaiseLastError();
+  if (!WriteAll(out, data, size)) {
+    // A standard handle that names nothing (Wine's for a closed descriptor)
+    // is a standard output that cannot be used, as a missing one is.
+    if (GetLastError() == ERROR_INVALID_HANDLE) RaiseInOutError(kErrorNotOpenForOutput);
+    RaiseLastError();
+  }
 }
 
 std::string FromUtf8(std::string_view text) {

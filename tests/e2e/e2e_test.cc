@@ -160,4 +160,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, CommandLineTest, testing::ValuesIn(CommandLine
                            return param_info.param.name;
                          });
 
+TEST(StandardOutputTest, AnUnusableStandardOutputEndsTheRunWithTheReport) {
+  const struct {
+    const char* redirection;
+    const char* code;
+  } cases[] = {
+      {"exec >&-;", "105"},         // closed
+      {"exec >/dev/full;", "112"},  // every write fails: the device is full
+  };
+  e2e::TempDir dir;
+  for (const auto& c : cases) {
+    ToolRun run = RunTool({"-h"}, dir.Root(), c.redirection);
+    EXPECT_EQ(e2e::MaskCodeAddress(run.err),
+              e2e::ExpectedReport("Exception EInOutError dans le module {module} dans "
+                                  "XXXXXXXX.\nErreur E/S " +
+                                      std::string(c.code) + ".\n\n",
+                                  dir.Root()))
+        << c.redirection;
+    EXPECT_EQ(run.exit_code, 1) << c.redirection;
+  }
+}
+
 }  // namespace
