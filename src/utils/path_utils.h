@@ -8,7 +8,8 @@
 #include "rtl/rtl.h"
 
 // The path with one separator appended and every run of separators reduced
-// to one, so that it ends in exactly one. Nothing else is touched.
+// to one, so that it ends in exactly one; only the leading pair of a network
+// path stays. Nothing else is touched.
 std::string CollapseBackslashes(std::string_view path, char separator = rtl::kPathDelim);
 
 #endif  // ZOLVANE_UTILS_PATH_UTILS_H_

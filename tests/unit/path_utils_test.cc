@@ -16,7 +16,8 @@ TEST(CollapseBackslashesTest, EndsInExactlyOneSeparatorAndCollapsesRuns) {
       {"C:\\out\\", "C:\\out\\"},
       {"C:\\out\\\\", "C:\\out\\"},
       {"a\\\\\\\\b", "a\\b\\"},
-      {"\\\\server\\share", "\\server\\share\\"},
+      {"\\\\server\\share", "\\\\server\\share\\"},  // a network path keeps its pair
+      {"\\\\\\server", "\\server\\"},
       {"a/b", "a/b\\"},
       {"C:\\", "C:\\"},
   };
@@ -24,8 +25,13 @@ TEST(CollapseBackslashesTest, EndsInExactlyOneSeparatorAndCollapsesRuns) {
     EXPECT_EQ(CollapseBackslashes(c.path, '\\'), c.expected) << c.path;
   }
   const Collapse slash_cases[] = {
-      {"", "/"},           {"/", "/"},           {"/out", "/out/"},
-      {"/out//", "/out/"}, {"//a///b", "/a/b/"}, {"a\\b", "a\\b/"},
+      {"", "/"},
+      {"/", "/"},
+      {"/out", "/out/"},
+      {"/out//", "/out/"},
+      {"//a///b", "//a/b/"},
+      {"///a", "/a/"},
+      {"a\\b", "a\\b/"},
   };
   for (const Collapse& c : slash_cases) {
     EXPECT_EQ(CollapseBackslashes(c.path, '/'), c.expected) << c.path;
