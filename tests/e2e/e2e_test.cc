@@ -25,6 +25,9 @@ struct Case {
   std::string err = "";
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string InvalidSwitch(const std::string& argument) {
   return "Error: Invalid switch (" + argument +
          "). Stop.\nPlease use the -help switch to get help.\n\n";
