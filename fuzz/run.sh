@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the reader's fuzzer with clang and runs it for a bounded time.
+#
+#   fuzz/run.sh [SECONDS] [extra libFuzzer options...]
+#
+# SECONDS defaults to 60. The corpus grows in build-fuzz/corpus (seeded from
+# the fixture builder's containers on every run) and is kept between runs;
+# a crash, leak or timeout leaves its input in build-fuzz/artifacts/ and makes
+# the script fail. Environment: FUZZ_JOBS runs that many fuzzing processes
+# side by side (default 1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+shift || true
+
+if ! command -v clang++-14 >/dev/null 2>&1 ||
+  [ ! -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] &&
+  ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+    clang-14 libclang-rt-14-dev
+fi
+
+build=build-fuzz
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DZOLVANE_FUZZ=ON -DZOLVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target reader_fuzzer fuzz_seeds -j"$(nproc)"
+
+mkdir -p "$build/corpus" "$build/artifacts"
+jobs="${FUZZ_JOBS:-1}"
+options=(
+  -max_total_time="$seconds"
+  -max_len=65536      # room for a few images with their headers and tables
+  -timeout=10         # any input that takes this long is a hang
+  -rss_limit_mb=2048
+  -malloc_limit_mb=512
+  -print_final_stats=1
+  -artifact_prefix="$build/artifacts/"
+)
+if [ "$jobs" -gt 1 ]; then options+=(-jobs="$jobs" -workers="$jobs"); fi
+
+echo "Fuzzing the reader for ${seconds}s"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  "$build/fuzz/reader_fuzzer" "${options[@]}" "$@" "$build/corpus" "$build/fuzz/seeds"
