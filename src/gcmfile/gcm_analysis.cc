@@ -89,16 +89,48 @@ std::string TGcmFile::ReadStringAt(std::uint32_t position, std::size_t keep_last
   return ending;
 }
 
+std::uint32_t TFstWalk::TotalFrom(std::uint32_t start) const {
+  const std::uint32_t residue = start % 4;
+  const std::uint32_t before_streamed = start - residue + from_residue[residue];
+  if (!streamed) return before_streamed;
+  std::uint32_t boundary = before_streamed;
+  if (boundary % kStreamAlignment != 0)
+    boundary = (boundary / kStreamAlignment + 1) * kStreamAlignment;
+  return boundary + from_first_streamed;
+}
+
 // Lays the image's files out one behind the other from the end of the file
 // system table, in table order, to find the image's size. The table's size,
 // not its root's entry count, bounds the walk.
 TFstInfo TGcmFile::ScanFst(std::uint32_t image_start) {
-  TFstInfo result;
   std::uint32_t size = GetFstSize(image_start);
   std::uint32_t fst_offset = ReadWordAt(image_start + kFstOffsetField);
   std::uint32_t names_at = GetStringTablePos(image_start, fst_offset);
   SeekToPointer(image_start, kFstOffsetField);
-  std::uint32_t total = fst_offset + size;
+  const std::uint32_t fst = image_start + fst_offset;
+
+  // Images that share a table (the same bytes, names and size) share its walk.
+  const auto key = std::make_tuple(fst, size, names_at);
+  auto known = walks_.find(key);
+  if (known == walks_.end()) known = walks_.emplace(key, WalkFst(size, names_at)).first;
+  const TFstWalk& walk = known->second;
+
+  TFstInfo result;
+  result.FilesCount = walk.files_count;
+  result.FoldersCount = walk.folders_count;
+  result.FilesSize = walk.files_size;
+  result.TotalSize = walk.TotalFrom(fst_offset + size);
+  return result;
+}
+
+// The walk from the reader's position. Where the files land depends on the
+// total the image starts from, but only through that total's remainder by 4
+// up to the first streamed file, which then starts on a 32 KiB boundary: so
+// the walk follows the four remainders side by side until then, and one total
+// counted from that boundary after it. TotalFrom puts the two together.
+TFstWalk TGcmFile::WalkFst(std::uint32_t size, std::uint32_t names_at) {
+  TFstWalk walk;
+  for (std::uint32_t residue = 0; residue < 4; ++residue) walk.from_residue[residue] = residue;
 
   for (std::uint32_t walked = 0; walked < size; walked += kFstEntrySize) {
     // A damaged entry ends the walk quietly with what was counted so far: a
@@ -108,24 +140,30 @@ TFstInfo TGcmFile::ScanFst(std::uint32_t image_start) {
     try {
       reader_.ReadExact(entry, sizeof(entry));
       if (entry[kFstEntryType] == kFstDirectory) {
-        ++result.FoldersCount;
+        ++walk.folders_count;
         continue;
       }
       if (entry[kFstEntryType] != kFstFile) break;
-      ++result.FilesCount;
+      ++walk.files_count;
       std::uint32_t name_offset = BytesToInt(entry + kFstEntryNameOffset, kFstEntryNameOffsetSize);
       std::string name_ending = ReadStringAt(names_at + name_offset, 4);
-      std::uint32_t placed = Align4(total);
-      if (IsStreamedAudio(name_ending) && placed % kStreamAlignment != 0) {
-        placed = (placed / kStreamAlignment + 1) * kStreamAlignment;
-      }
       std::uint32_t length = BigEndianToUInt(entry + kFstEntryLength);
-      total = placed + length;
-      result.FilesSize += length;
+      walk.files_size += length;
+      if (walk.streamed) {
+        std::uint32_t placed = Align4(walk.from_first_streamed);
+        if (IsStreamedAudio(name_ending) && placed % kStreamAlignment != 0) {
+          placed = (placed / kStreamAlignment + 1) * kStreamAlignment;
+        }
+        walk.from_first_streamed = placed + length;
+      } else if (IsStreamedAudio(name_ending)) {
+        walk.streamed = true;
+        walk.from_first_streamed = length;
+      } else {
+        for (std::uint32_t& total : walk.from_residue) total = Align4(total) + length;
+      }
     } catch (const rtl::EInOutError&) {
       break;
     }
   }
-  result.TotalSize = total;
-  return result;
+  return walk;
 }

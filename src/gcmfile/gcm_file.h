@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gcmfile/block_reader.h"
@@ -66,6 +67,7 @@ class TGcmFile {
   std::uint32_t GetApploaderSize(std::uint32_t image_start);
   std::uint32_t GetHeaderSize(std::uint32_t image_start);
   TFstInfo ScanFst(std::uint32_t image_start);
+  TFstWalk WalkFst(std::uint32_t size, std::uint32_t names_at);
   // The last `keep_last` bytes (all, when shorter) of the NUL-terminated
   // string at `position`; only a name's extension matters to the walk.
   std::string ReadStringAt(std::uint32_t position, std::size_t keep_last);
@@ -79,6 +81,9 @@ class TGcmFile {
   // Index in FList of the first record of each image start, so that table
   // entries naming one image share its analysis.
   std::map<std::uint32_t, std::size_t> analysed_;
+  // Walks already made, by the table's position, its size and the position of
+  // its names: many images can point at one table.
+  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, TFstWalk> walks_;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_

@@ -225,3 +225,48 @@ TEST(FstWalkTest, EndsQuietlyWhereTheContainerEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FstWalkTest, ImagesSharingATablePlaceItsFilesFromTheirOwnStart) {
+  // Images at many starts point at the table of the first. Where their files
+  // land depends on where the table ends relative to each image: the expected
+  // sizes are those of images that hold the same table at that offset.
+  const std::vector<std::vector<FstNode>> roots = {
+      {FstNode::File("a.bin", 5), FstNode::File("b.bin", 3), FstNode::File("c.adp", 7),
+       FstNode::Directory("d", {FstNode::File("e.bin", 1), FstNode::File("f.PCM", 2)}),
+       FstNode::File("g", 9)},
+      {FstNode::File("first.adp", 3), FstNode::File("x", 1)},
+      {FstNode::File("p", 1), FstNode::File("q", 2), FstNode::File("r", 3)},
+  };
+  for (const auto& root : roots) {
+    GcmImage image;
+    image.with_file_data = false;
+    image.root = root;
+    const fixture::BuiltGcm first = BuildGcm(image);
+    const std::uint32_t table = 0x100000 + first.fst_offset;
+    Container container;
+    container.AddImage(0x100000, first.bytes);
+    std::vector<std::uint32_t> starts;
+    for (std::uint32_t k = 0; k < 16; ++k) {
+      starts.push_back(0x8000 + k * 0x4013);  // every remainder by 4, and many by 32 KiB
+    }
+    starts.push_back(0x80000);
+    for (std::uint32_t start : starts) {
+      fixture::Bytes header = first.bytes;
+      header.resize(first.dol_offset + 0x100);
+      fixture::PutBigEndian(header, 0x424, table - start);
+      container.AddImage(start, header);
+    }
+    const auto list = List(container);
+    ASSERT_EQ(list.size(), starts.size() + 1);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      image.fst_offset = table - starts[i];
+      EXPECT_EQ(list[i + 1].TotalSize, BuildGcm(image).data_end) << "image at " << starts[i];
+      EXPECT_EQ(list[i + 1].FilesCount, list[0].FilesCount);
+      EXPECT_EQ(list[i + 1].FilesSize, list[0].FilesSize);
+    }
+  }
+}
+
+}  // namespace
