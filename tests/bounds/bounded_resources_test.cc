@@ -1,0 +1,243 @@
+// Hostile containers must not make the reader slow or greedy: however the
+// image table, the headers and the file system tables point into each other,
+// the bytes it reads stay within a small multiple of the container's size and
+// its heap stays small, apart from the record list itself. The containers are
+// described, not built: their bytes are made up as the reader asks for them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bounds/heap_meter.h"
+#include "fixture/gcm_fixture.h"
+#include "gcmfile/gcm_file.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Container;
+using fixture::PutBigEndian;
+
+// Serves a described container to the reader and counts what it is asked.
+class TFixtureSource : public TByteSource {
+ public:
+  TFixtureSource(const Container& container, std::uint64_t& bytes_asked)
+      : container_(container), bytes_asked_(bytes_asked) {}
+  std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override {
+    bytes_asked_ += count;
+    return container_.ReadAt(position, static_cast<std::uint8_t*>(buffer), count);
+  }
+  bool IsStoredAt(const std::string&) const override { return false; }
+
+ private:
+  const Container& container_;
+  std::uint64_t& bytes_asked_;
+};
+
+struct Reading {
+  std::vector<TGcmInfo> list;  // as far as the walk got
+  int error_code = 0;          // of the I/O error that ended the walk, if any
+  std::uint64_t bytes_asked = 0;
+  std::size_t peak_heap = 0;  // above what was in use before the reader was made
+};
+
+Reading ReadAll(const Container& container) {
+  Reading run;
+  const std::size_t before = heap_meter::Live();
+  heap_meter::ResetPeak();
+  {
+    TGcmFile file(std::make_unique<TFixtureSource>(container, run.bytes_asked), "hostile.gcm");
+    try {
+      EXPECT_TRUE(file.IsMultiBoot());
+      run.list = file.GetGcmList();
+    } catch (const rtl::EInOutError& error) {
+      run.error_code = error.Code();
+    }
+  }
+  run.peak_heap = heap_meter::Peak() - before;
+  return run;
+}
+
+// The reader's own needs: a few cached blocks and bookkeeping.
+constexpr std::size_t kSmallHeap = 4u << 20;
+
+// Reading twice what the container holds, and a few blocks more, is linear.
+void ExpectLinear(const Reading& run, const Container& container) {
+  EXPECT_LE(run.bytes_asked, 2 * container.Size() + (1u << 20))
+      << "read " << run.bytes_asked << " bytes of a container of " << container.Size();
+}
+
+// The record list may need a few times its own size while it grows; titles
+// are at most 65 bytes.
+void ExpectSmallHeap(const Reading& run, std::size_t records) {
+  const std::size_t list = records * (sizeof(TGcmInfo) + 80);
+  EXPECT_LE(run.peak_heap, kSmallHeap + 4 * list) << "for " << records << " records";
+}
+
+// A header with its fields; all else zero. The title is empty.
+Bytes Header(std::uint32_t dol_offset, std::uint32_t fst_offset, std::uint32_t fst_size) {
+  Bytes header(0x2460, 0);
+  PutBigEndian(header, 0x420, dol_offset);
+  PutBigEndian(header, 0x424, fst_offset);
+  PutBigEndian(header, 0x428, fst_size);
+  return header;
+}
+
+struct Entry {
+  std::uint8_t type;
+  std::uint32_t name_offset;
+  std::uint32_t length;
+};
+
+// A file system table: the root, holding `entry_count` entries in all, then
+// `entries`; the names are wherever the offsets say.
+Bytes Fst(std::uint32_t entry_count, const std::vector<Entry>& entries) {
+  Bytes fst(12 * (entries.size() + 1), 0);
+  fst[0] = 1;
+  PutBigEndian(fst, 8, entry_count);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t at = 12 * (i + 1);
+    PutBigEndian(fst, at, entries[i].name_offset);
+    fst[at] = entries[i].type;
+    PutBigEndian(fst, at + 8, entries[i].length);
+  }
+  return fst;
+}
+
+constexpr std::uint32_t kImage = 0x8000;
+constexpr std::uint32_t kDol = 0x3000;  // from the image start
+constexpr std::uint32_t kFst = 0x4000;
+constexpr std::uint64_t kLongName = 100u << 20;
+
+TEST(BoundedResourcesTest, LongNameReadByThousandsOfEntries) {
+  // 3000 files whose names all start inside one run of 100 MB without a NUL,
+  // the later entries' names starting before the earlier ones', so that each
+  // scan runs into the bytes of the scans before it.
+  const std::uint32_t files = 3000;
+  std::vector<Entry> entries;
+  for (std::uint32_t i = 0; i < files; ++i) entries.push_back({0, 5000 * (files - i), 1});
+  const Bytes fst = Fst(files + 1, entries);
+  const std::uint64_t names = kImage + kFst + fst.size();
+  Container container;
+  container.AddImage(kImage, Header(kDol, kFst, static_cast<std::uint32_t>(fst.size())))
+      .Place(kImage + kFst, fst)
+      .Fill(names, kLongName, 'n')
+      .Place(names + kLongName, {'.', 'a', 'd', 'p', 0});
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), 1u);
+  EXPECT_EQ(run.list[0].FilesCount, static_cast<std::int32_t>(files));
+  // Every file ends in ".adp": each starts on the next 32 KiB boundary.
+  const std::uint32_t first = (kFst + static_cast<std::uint32_t>(fst.size())) / 0x8000 + 1;
+  EXPECT_EQ(run.list[0].TotalSize, (first + files - 1) * std::int64_t{0x8000} + 1);
+  ExpectLinear(run, container);
+  ExpectSmallHeap(run, 1);
+}
+
+TEST(BoundedResourcesTest, ThousandsOfImagesWhoseNamesRunToTheEnd) {
+  // Images 16 bytes apart, their header fields side by side; each has a table
+  // of its own with one file, whose name runs into 100 MB without a NUL up to
+  // the end of the container. Each walk ends there, quietly.
+  const std::uint32_t images = 2000;
+  const std::uint32_t tables = 0x20000;  // absolute; 24 bytes each
+  const std::uint32_t names = tables + 24 * images;
+  Bytes fields(16 * images, 0);
+  Bytes fsts;
+  Container container;
+  for (std::uint32_t i = 0; i < images; ++i) {
+    const std::uint32_t start = kImage + 16 * i;
+    container.AddTableEntry(start);
+    PutBigEndian(fields, 16 * i, kImage + kDol - start);
+    PutBigEndian(fields, 16 * i + 4, tables + 24 * i - start);
+    PutBigEndian(fields, 16 * i + 8, 24);
+    const std::uint32_t own_names = tables + 24 * i + 24;
+    const Bytes fst = Fst(2, {{0, names + 1000 * (images - i) - own_names, 1}});
+    fsts.insert(fsts.end(), fst.begin(), fst.end());
+  }
+  container.Place(kImage + 0x420, fields).Place(tables, fsts).Fill(names, kLongName, 'n');
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), images);
+  for (const TGcmInfo& info : run.list) {
+    ASSERT_EQ(info.FilesCount, 1);
+    ASSERT_EQ(info.FoldersCount, 1);
+  }
+  ExpectLinear(run, container);
+  ExpectSmallHeap(run, images);
+}
+
+TEST(BoundedResourcesTest, HugeTableSizeWalksToTheEndOfTheContainer) {
+  // A table size of 0xFFFFFFF0 over 32 MiB of entries: directories (bytes of
+  // 1) or files with empty names and no length (bytes of 0). The same image is
+  // named by 5000 table entries.
+  const std::uint64_t size = 32u << 20;
+  const std::uint64_t entries = (size - kImage - kFst) / 12;
+  for (std::uint8_t fill : {1, 0}) {
+    Container container;
+    container.AddImage(kImage, Header(kDol, kFst, 0xFFFFFFF0u))
+        .Fill(kImage + kFst, size - kImage - kFst, fill)
+        .Place(kImage + kFst, Fst(1, {}))
+        .WithSize(size);
+    for (int i = 1; i < 5000; ++i) container.AddTableEntry(kImage);
+
+    const Reading run = ReadAll(container);
+    ASSERT_EQ(run.error_code, 0);
+    ASSERT_EQ(run.list.size(), 5000u);
+    const TGcmInfo& info = run.list.back();
+    EXPECT_EQ(info.FoldersCount, fill == 1 ? entries : 1) << int{fill};
+    EXPECT_EQ(info.FilesCount, fill == 1 ? 0 : entries - 1) << int{fill};
+    EXPECT_EQ(info.FstSize, 0xFFFFFFF0u);
+    ExpectLinear(run, container);
+    ExpectSmallHeap(run, 5000);
+  }
+}
+
+TEST(BoundedResourcesTest, TableRunningToTheEndOfTheFile) {
+  // 100,000 entries, no zero among them, the last at the very end of the
+  // file. All name the image at 8, whose header is read out of the table
+  // itself; the walk ends at the end of the file with the I/O error.
+  const std::uint32_t count = 100000;
+  Container container;
+  for (std::uint32_t i = 0; i < count; ++i) container.AddTableEntry(8);
+  container.WithoutTableEnd();
+
+  const Reading run = ReadAll(container);
+  EXPECT_EQ(run.error_code, rtl::kErrorReadPastEnd);
+  ExpectLinear(run, container);
+  ExpectSmallHeap(run, count);
+}
+
+TEST(BoundedResourcesTest, ManyImagesSharingOneLargeFileSystemTable) {
+  // 400 images, each starting somewhere else, whose headers all point at one
+  // table of 100,000 entries (1.2 MB): its walk must not be repeated for each.
+  const std::uint32_t images = 400;
+  const std::uint32_t table = 0x100000;
+  std::vector<Entry> entries(99999, Entry{0, 0, 3});
+  for (std::size_t i = 0; i < entries.size(); i += 1000) entries[i].name_offset = 2;
+  const Bytes fst = Fst(100000, entries);
+  const std::uint32_t names = table + static_cast<std::uint32_t>(fst.size());
+  Bytes fields(16 * images, 0);
+  Container container;
+  for (std::uint32_t i = 0; i < images; ++i) {
+    const std::uint32_t start = kImage + 16 * i;
+    container.AddTableEntry(start);
+    PutBigEndian(fields, 16 * i, kImage + kDol - start);
+    PutBigEndian(fields, 16 * i + 4, table - start);
+    PutBigEndian(fields, 16 * i + 8, static_cast<std::uint32_t>(fst.size()));
+  }
+  container.Place(kImage + 0x420, fields)
+      .Place(table, fst)
+      .Place(names, {'x', 0, '.', 'p', 'c', 'm', 0});
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), images);
+  for (const TGcmInfo& info : run.list) ASSERT_EQ(info.FilesCount, 99999);
+  ExpectLinear(run, container);
+  ExpectSmallHeap(run, images);
+}
+
+}  // namespace
