@@ -32,8 +32,12 @@ class TBlockReader {
   std::size_t Peek(std::uint64_t position, void* buffer, std::size_t count);
 
  private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
-  static constexpr std::size_t kBlockCount = 8;
+  // Small blocks: a hostile container can scatter the few words each image's
+  // analysis reads all over the file, and every one of them may miss the
+  // cache; a miss must cost little. Long sequential scans (tables, names)
+  // still take one read per 4 KiB.
+  static constexpr std::size_t kBlockSize = 4 * 1024;
+  static constexpr std::size_t kBlockCount = 16;
   static constexpr std::uint64_t kNoNulBeforeEnd = UINT64_MAX;
   static constexpr std::uint64_t kShortestRemembered = 256;
 

@@ -62,9 +62,13 @@ Reading ReadAll(const Container& container) {
 // The reader's own needs: a few cached blocks and bookkeeping.
 constexpr std::size_t kSmallHeap = 4u << 20;
 
-// Reading twice what the container holds, and a few blocks more, is linear.
-void ExpectLinear(const Reading& run, const Container& container) {
-  EXPECT_LE(run.bytes_asked, 2 * container.Size() + (1u << 20))
+// Reading twice what the container holds is linear; so is reading a few small
+// blocks for each image analysed, whose header fields, main executable header
+// and table may lie anywhere in the container.
+constexpr std::uint64_t kPerImage = 32u << 10;
+
+void ExpectLinear(const Reading& run, const Container& container, std::uint64_t images) {
+  EXPECT_LE(run.bytes_asked, 2 * container.Size() + (1u << 20) + kPerImage * images)
       << "read " << run.bytes_asked << " bytes of a container of " << container.Size();
 }
 
@@ -132,7 +136,7 @@ TEST(BoundedResourcesTest, LongNameReadByThousandsOfEntries) {
   // Every file ends in ".adp": each starts on the next 32 KiB boundary.
   const std::uint32_t first = (kFst + static_cast<std::uint32_t>(fst.size())) / 0x8000 + 1;
   EXPECT_EQ(run.list[0].TotalSize, (first + files - 1) * std::int64_t{0x8000} + 1);
-  ExpectLinear(run, container);
+  ExpectLinear(run, container, 1);
   ExpectSmallHeap(run, 1);
 }
 
@@ -165,7 +169,7 @@ TEST(BoundedResourcesTest, ThousandsOfImagesWhoseNamesRunToTheEnd) {
     ASSERT_EQ(info.FilesCount, 1);
     ASSERT_EQ(info.FoldersCount, 1);
   }
-  ExpectLinear(run, container);
+  ExpectLinear(run, container, images);
   ExpectSmallHeap(run, images);
 }
 
@@ -190,7 +194,7 @@ TEST(BoundedResourcesTest, HugeTableSizeWalksToTheEndOfTheContainer) {
     EXPECT_EQ(info.FoldersCount, fill == 1 ? entries : 1) << int{fill};
     EXPECT_EQ(info.FilesCount, fill == 1 ? 0 : entries - 1) << int{fill};
     EXPECT_EQ(info.FstSize, 0xFFFFFFF0u);
-    ExpectLinear(run, container);
+    ExpectLinear(run, container, 1);
     ExpectSmallHeap(run, 5000);
   }
 }
@@ -206,8 +210,31 @@ TEST(BoundedResourcesTest, TableRunningToTheEndOfTheFile) {
 
   const Reading run = ReadAll(container);
   EXPECT_EQ(run.error_code, rtl::kErrorReadPastEnd);
-  ExpectLinear(run, container);
+  ExpectLinear(run, container, 1);
   ExpectSmallHeap(run, count);
+}
+
+TEST(BoundedResourcesTest, HeadersPointingAllOverTheContainer) {
+  // 8000 images whose main executables and tables lie in 16 places each, far
+  // apart, in turn: a cache of large blocks would read a block for every one.
+  const std::uint32_t images = 8000;
+  const std::uint32_t fields_at = 0x10000;  // beyond the image table
+  Bytes fields(16 * images, 0);
+  Container container;
+  for (std::uint32_t i = 0; i < images; ++i) {
+    const std::uint32_t start = fields_at - 0x420 + 16 * i;
+    container.AddTableEntry(start);
+    PutBigEndian(fields, 16 * i, 0x100000 + (i % 16) * 0x10000 - start);
+    PutBigEndian(fields, 16 * i + 4, 0x200000 + (i % 16) * 0x10000 - start);
+    PutBigEndian(fields, 16 * i + 8, 12);
+  }
+  container.Place(fields_at, fields).WithSize(0x300000);
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), images);
+  ExpectLinear(run, container, images);
+  ExpectSmallHeap(run, images);
 }
 
 TEST(BoundedResourcesTest, ManyImagesSharingOneLargeFileSystemTable) {
@@ -236,7 +263,7 @@ TEST(BoundedResourcesTest, ManyImagesSharingOneLargeFileSystemTable) {
   ASSERT_EQ(run.error_code, 0);
   ASSERT_EQ(run.list.size(), images);
   for (const TGcmInfo& info : run.list) ASSERT_EQ(info.FilesCount, 99999);
-  ExpectLinear(run, container);
+  ExpectLinear(run, container, images);
   ExpectSmallHeap(run, images);
 }
 

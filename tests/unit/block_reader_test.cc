@@ -25,8 +25,8 @@ TEST(BlockReaderTest, SmallReadsShareOneSourceRead) {
   CountingSource source(std::vector<std::uint8_t>(100000, 7));
   TBlockReader reader(source);
   std::uint8_t entry[12];
-  for (int i = 0; i < 1000; ++i) reader.ReadExact(entry, sizeof(entry));
-  EXPECT_EQ(reader.Position(), 12000u);
+  for (int i = 0; i < 300; ++i) reader.ReadExact(entry, sizeof(entry));  // within one 4 KiB block
+  EXPECT_EQ(reader.Position(), 3600u);
   EXPECT_EQ(source.reads, 1);
 }
 
