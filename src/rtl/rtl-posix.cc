@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -355,11 +356,51 @@ void TFile::Close() {
   if (close(fd) != 0 && errno != EINTR) RaiseErrno();
 }
 
+namespace {
+
+// The length of the hole (a stretch without data in a sparse file) that
+// starts at `from` in `in`, at most `count`, after moving `out` past as many
+// bytes, when `out` stands at its end: there the skipped bytes read as the
+// zeros they are in the source. 0 when there is no hole or it cannot be told.
+std::size_t SkipHole(int in, int out, std::uint64_t from, std::size_t count) {
+#if defined(SEEK_DATA)
+  struct stat in_status {
+  }, out_status{};
+  if (fstat(in, &in_status) != 0 || fstat(out, &out_status) != 0 || !S_ISREG(in_status.st_mode) ||
+      !S_ISREG(out_status.st_mode)) {
+    return 0;
+  }
+  const off_t out_position = lseek(out, 0, SEEK_CUR);
+  const auto size = static_cast<std::uint64_t>(in_status.st_size);
+  if (out_position < out_status.st_size || from >= size) return 0;
+  const off_t data = lseek(in, static_cast<off_t>(from), SEEK_DATA);
+  std::uint64_t hole_end = from;
+  if (data >= 0) {
+    hole_end = static_cast<std::uint64_t>(data);
+  } else if (errno == ENXIO) {
+    hole_end = size;  // no data up to the end
+  }
+  const auto hole = static_cast<std::size_t>(std::min<std::uint64_t>(hole_end - from, count));
+  if (hole == 0 || lseek(out, static_cast<off_t>(hole), SEEK_CUR) < 0) return 0;
+  return hole;
+#else
+  (void)in;
+  (void)out;
+  (void)from;
+  (void)count;
+  return 0;
+#endif
+}
+
+}  // namespace
+
 std::size_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std::size_t count) {
-  std::size_t done = 0;
-#if defined(__linux__)
   int in = Descriptor(source.handle_);
   int out = Descriptor(handle_);
+  // An image that is mostly holes in a sparse container is copied in moments
+  // and takes no more disk than in the container.
+  std::size_t done = SkipHole(in, out, source_position, count);
+#if defined(__linux__)
   // Once refused (another file system, a device), it is not asked again.
   static bool kernel_copy_refused = false;
   while (done < count && !kernel_copy_refused) {
@@ -375,10 +416,6 @@ std::size_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std::s
       RaiseErrno();
     }
   }
-#else
-  (void)source;
-  (void)source_position;
-  (void)count;
 #endif
   return done;
 }
