@@ -10,13 +10,21 @@
 
 namespace {
 
+std::size_t UsableSize(void* p) {
+#ifdef _WIN32
+  return _msize(p);
+#else
+  return malloc_usable_size(p);
+#endif
+}
+
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
 
 void* Allocate(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) return nullptr;
-  std::size_t now = live += malloc_usable_size(p);
+  std::size_t now = live += UsableSize(p);
   std::size_t high = peak.load();
   while (now > high && !peak.compare_exchange_weak(high, now)) {
   }
@@ -25,7 +33,7 @@ void* Allocate(std::size_t size) {
 
 void Release(void* p) {
   if (p == nullptr) return;
-  live -= malloc_usable_size(p);
+  live -= UsableSize(p);
   std::free(p);
 }
 
