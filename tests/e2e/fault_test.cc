@@ -1,0 +1,346 @@
+// Damaged containers and a hostile environment, end to end: every fault ends
+// the run with the I/O error report and exit code 1, the container stays byte
+// for byte as it was, and no image whose copy failed is reported "done !".
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/expected_output.h"
+#include "e2e/tool_runner.h"
+#include "fixture/gcm_fixture.h"
+
+namespace {
+
+using fixture::BuildGcm;
+using fixture::Container;
+using fixture::FstNode;
+using fixture::GcmImage;
+
+const char kReadPastEnd[] = "Lecture au-delà de la fin de fichier";
+const char kAccessDenied[] = "Accès au fichier refusé";
+const char kNotFound[] = "Fichier introuvable";
+
+std::string Report(const std::string& message) {
+  return "Exception EInOutError dans le module {module} dans XXXXXXXX.\n" + message + ".\n\n";
+}
+
+// An image with a directory and three files, and its data.
+fixture::BuiltGcm SmallImage(const std::string& title) {
+  GcmImage image;
+  image.title = title;
+  image.root = {FstNode::Directory("d", {FstNode::File("a.bin", 10), FstNode::File("b.adp", 20)}),
+                FstNode::File("c.bin", 300000)};
+  return BuildGcm(image);
+}
+
+class FaultTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Room for an unprivileged user to reach the files.
+    std::filesystem::permissions(dir_.Root(), std::filesystem::perms(0755));
+  }
+
+  // Writes the container and remembers its bytes.
+  void Write(const Container& container, const std::string& name = "in.gcm") {
+    container.WriteTo(dir_.Path(name));
+    original_ = e2e::ReadFile(dir_.Path(name));
+  }
+  void ExpectContainerUnchanged(const std::string& name = "in.gcm") {
+    EXPECT_TRUE(e2e::ReadFile(dir_.Path(name)) == original_) << "the container was changed";
+  }
+  void ExpectFailure(const ToolRun& run, const std::string& message) {
+    EXPECT_EQ(e2e::MaskCodeAddress(run.err), Expected(Report(message)));
+    EXPECT_EQ(run.exit_code, 1);
+  }
+  std::string Expected(const std::string& text) { return e2e::Expected(text, dir_.Root()); }
+  std::size_t FilesIn(const std::string& sub_dir) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(dir_.Path(sub_dir)), {}));
+  }
+
+  e2e::TempDir dir_;
+  std::string original_;
+};
+
+// The image that was being handled when the run failed, the last one
+// reported, got no "done !", and the run no closing line.
+void ExpectNoDoneForLastImage(const ToolRun& run) {
+  const std::size_t last_report = run.out.rfind("ID.....................: #");
+  ASSERT_NE(last_report, std::string::npos);
+  EXPECT_EQ(run.out.find("done !", last_report), std::string::npos) << run.out.substr(last_report);
+}
+
+// ------------------------------------------------------- damaged containers
+
+TEST_F(FaultTest, ContainerCutInsideAnImageHeaderFailsBeforeAnythingIsWritten) {
+  // The first image is whole; the second is cut at a place that its analysis
+  // must read. The table is walked in full before any command runs, so no
+  // image is reported or extracted.
+  const fixture::BuiltGcm image = SmallImage("SECOND");
+  const std::uint32_t first = 0x8000;
+  const std::uint32_t second = 0x80000;
+  struct Cut {
+    const char* where;
+    std::uint64_t at;
+  } cuts[] = {
+      {"in the title", second + 0x30},
+      {"in the table's offset", second + 0x426},
+      {"in the apploader sizes", second + 0x2456},
+      {"in the main executable's header", second + image.dol_offset + 0x20},
+      {"in the root entry's count", second + image.fst_offset + 10},
+  };
+  e2e::MakeDirectory(dir_.Path("out"));
+  for (const Cut& cut : cuts) {
+    Write(Container()
+              .AddImage(first, SmallImage("FIRST").bytes)
+              .AddImage(second, image.bytes)
+              .TruncatedTo(cut.at));
+    const std::vector<std::string> commands[] = {
+        {"-l", "in.gcm"}, {"-a", "in.gcm", "out"}, {"-e", "1", "in.gcm", "out"}};
+    for (const auto& args : commands) {
+      SCOPED_TRACE(std::string(cut.where) + ", " + args[0]);
+      ToolRun run = RunTool(args, dir_.Root());
+      EXPECT_EQ(run.out, Expected(e2e::Banner()));
+      ExpectFailure(run, kReadPastEnd);
+      EXPECT_EQ(FilesIn("out"), 0u);
+      ExpectContainerUnchanged();
+    }
+  }
+}
+
+TEST_F(FaultTest, ContainerCutInsideTheFileSystemTableEndsItsWalkQuietly) {
+  // Cut inside the third entry: the walk has handled the root and "d" and
+  // ends there. The image is listed with what was counted, and extracting it
+  // copies what the container holds and zeros for the rest, like any image
+  // that the container ends inside.
+  GcmImage model;
+  model.title = "CUT TABLE";
+  model.with_file_data = false;
+  model.root = {FstNode::Directory("d", {FstNode::File("a.bin", 10), FstNode::File("b.adp", 20)}),
+                FstNode::File("c.bin", 30)};
+  const fixture::BuiltGcm image = BuildGcm(model);
+  const std::uint64_t cut = 0x8000 + image.fst_offset + 2 * 12 + 5;
+  Write(Container().AddImage(0x8000, image.bytes).TruncatedTo(cut));
+  const std::uint64_t total = image.fst_offset + image.fst_size;
+
+  ToolRun list = RunTool({"-l", "in.gcm"}, dir_.Root());
+  EXPECT_EQ(list.exit_code, 0);
+  EXPECT_EQ(list.err, "");
+  for (const std::string& line : std::vector<std::string>{
+           "Files count............: 0 file(s)\n", "Folders count..........: 1 folder(s)\n",
+           "Total GCM size.........: " + std::to_string(total) + " byte(s)\n"}) {
+    EXPECT_NE(list.out.find(Expected(line)), std::string::npos) << line;
+  }
+
+  ToolRun extract = RunTool({"-e", "1", "in.gcm"}, dir_.Root());
+  EXPECT_EQ(extract.exit_code, 0);
+  EXPECT_NE(extract.out.find("cut_table.gcm\" done !"), std::string::npos);
+  const std::string copy = e2e::ReadFile(dir_.Path("cut_table.gcm"));
+  EXPECT_TRUE(copy == original_.substr(0x8000) + std::string(total - (cut - 0x8000), '\0'));
+  ExpectContainerUnchanged();
+}
+
+// ------------------------------------------------------------ permissions
+
+// Runs the tool as an unprivileged user when the tests run as root (as CI
+// does), where no permission would stop it.
+std::string AsUnprivilegedUser() {
+  return geteuid() == 0 ? "set -- setpriv --reuid=nobody --regid=nogroup --clear-groups \"$@\";"
+                        : "";
+}
+
+class PermissionTest : public FaultTest {
+ protected:
+  void SetUp() override {
+    FaultTest::SetUp();
+    if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX permissions";
+    if (geteuid() == 0 && RunTool({"-h"}, dir_.Root(), AsUnprivilegedUser()).exit_code != 0) {
+      GTEST_SKIP() << "the tool cannot be run as nobody from where it was built";
+    }
+  }
+};
+
+TEST_F(PermissionTest, ContainerThatCannotBeOpened) {
+  Write(fixture::DemoContainer());
+  chmod(dir_.Path("in.gcm").c_str(), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-l", "in.gcm"}, {"-a", "in.gcm", "."}}) {
+    ToolRun run = RunTool(args, dir_.Root(), AsUnprivilegedUser());
+    EXPECT_EQ(run.out, Expected(e2e::Banner()));
+    ExpectFailure(run, kAccessDenied);
+  }
+  chmod(dir_.Path("in.gcm").c_str(), 0644);
+  ExpectContainerUnchanged();
+}
+
+TEST_F(PermissionTest, OutputDirectoryThatCannotBeWritten) {
+  Write(fixture::DemoContainer());
+  e2e::MakeDirectory(dir_.Path("out"));
+  chmod(dir_.Path("out").c_str(), 0555);
+  ToolRun run = RunTool({"-a", "in.gcm", "out"}, dir_.Root(), AsUnprivilegedUser());
+  // The first image's report, then the failed creation of its file.
+  EXPECT_EQ(run.out.find("Dumping to"), std::string::npos);
+  EXPECT_NE(run.out.find("Game Title.............: ZOLVANE DEMO ADVENTURE"), std::string::npos);
+  ExpectFailure(run, kAccessDenied);
+  EXPECT_EQ(FilesIn("out"), 0u);
+  ExpectContainerUnchanged();
+}
+
+// ------------------------------------------------------------- full disks
+
+// An image of 300,000 bytes, far more than the file system below holds.
+Container BigImageContainer() {
+  return Container().AddImage(0x8000, SmallImage("TOO BIG").bytes);
+}
+
+TEST_F(FaultTest, FullOutputDisk) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "needs a mount or /dev/full";
+  Write(BigImageContainer());
+  e2e::MakeDirectory(dir_.Path("small"));
+  if (mount("tmpfs", dir_.Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  ToolRun run = RunTool({"-e", "1", "in.gcm", "small"}, dir_.Root());
+  umount(dir_.Path("small").c_str());
+  EXPECT_NE(run.out.find("Dumping to"), std::string::npos);
+  ExpectNoDoneForLastImage(run);
+  ExpectFailure(run, "Erreur E/S 112");
+  ExpectContainerUnchanged();
+}
+
+TEST_F(FaultTest, OutputFileOnAFullDevice) {
+  // The output's name leads to /dev/full, where every write fails as on a
+  // full disk; unlike a mount, this needs no privilege.
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "needs /dev/full";
+  Write(BigImageContainer());
+  e2e::MakeDirectory(dir_.Path("out"));
+  std::filesystem::create_symlink("/dev/full", dir_.Path("out/too_big.gcm"));
+  ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
+  EXPECT_EQ(run.out.find("Dumping to"), std::string::npos);  // the first write failed
+  ExpectFailure(run, "Erreur E/S 112");
+  ExpectContainerUnchanged();
+}
+
+// -------------------------------------------------------- standard output
+
+TEST_F(FaultTest, StandardOutputThatCannotBeWritten) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX devices and pipes";
+  // A pipe whose reading end is closed before the tool starts: a FIFO opened
+  // for reading and writing lends its reader only until the write end is open.
+  // 40 images with titles of their own, each extracted to a file of its own.
+  const int images = 40;
+  Container many;
+  for (int i = 0; i < images; ++i) {
+    GcmImage image;
+    image.title = "IMAGE " + std::to_string(i);
+    image.root = {FstNode::File("a.bin", 100)};
+    many.AddImage(0x8000 + 0x8000 * static_cast<std::uint32_t>(i), BuildGcm(image).bytes);
+  }
+  Write(many);
+  const std::string closed_pipe = "mkfifo fifo && exec 3<>fifo >fifo 3<&- && rm fifo;";
+  struct Case {
+    const char* name;
+    std::string shell_prefix;
+    std::string message;
+  } cases[] = {
+      {"closed pipe", closed_pipe, "Erreur E/S 109"},
+      {"full device", "exec >/dev/full;", "Erreur E/S 112"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-l", "in.gcm"}, {"-a", "in.gcm", "out"}}) {
+      std::filesystem::remove_all(dir_.Path("out"));
+      e2e::MakeDirectory(dir_.Path("out"));
+      ToolRun run = RunTool(args, dir_.Root(), c.shell_prefix);
+      ExpectFailure(run, c.message);
+      // The output of the first images fills the stream's buffer: its first
+      // write fails and the run ends there, long before the last image.
+      if (args[0] == "-a") {
+        EXPECT_LT(FilesIn("out"), static_cast<std::size_t>(images) / 2);
+      }
+      ExpectContainerUnchanged();
+    }
+  }
+}
+
+// ------------------------------------------- output directory taken away
+
+// Runs the tool with its standard output into a pipe that is read only after
+// `while_blocked` ran: once the pipe is full, the tool waits in a write.
+ToolRun RunBlockedOnOutput(const std::vector<std::string>& args, const std::string& cwd,
+                           const std::function<void()>& while_blocked) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+  char err_template[] = "/tmp/zolvane-err-XXXXXX";
+  int err_fd = mkstemp(err_template);
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    close(out[0]);
+    std::vector<std::string> command = {ZOLVANE_EXE};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : command) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err_fd);
+  // Until the pipe is full, or the tool has ended without filling it.
+  for (int waited = 0; waited < 20000; waited += 5) {
+    int queued = 0;
+    ioctl(out[0], FIONREAD, &queued);
+    siginfo_t ended{};
+    waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (queued >= capacity || ended.si_pid != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  while_blocked();
+  ToolRun run;
+  char buffer[65536];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;) run.out.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.err = e2e::ReadFile(err_template);
+  unlink(err_template);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST_F(FaultTest, OutputDirectoryRemovedDuringTheRun) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "runs the native tool";
+  // 400 entries for one image: their reports fill the pipe long before the
+  // last, and the directory goes while the tool waits to write.
+  Container many;
+  many.AddImage(0x8000, SmallImage("AGAIN").bytes);
+  for (int i = 1; i < 400; ++i) many.AddTableEntry(0x8000);
+  Write(many);
+  e2e::MakeDirectory(dir_.Path("out"));
+  ToolRun run = RunBlockedOnOutput({"-a", "in.gcm", "out"}, dir_.Root(),
+                                   [&] { std::filesystem::remove_all(dir_.Path("out")); });
+  EXPECT_NE(run.out.find("ID.....................: #50\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("Woohoo"), std::string::npos);
+  ExpectNoDoneForLastImage(run);
+  ExpectFailure(run, kNotFound);
+  ExpectContainerUnchanged();
+}
+
+}  // namespace
