@@ -61,7 +61,7 @@ class FaultTest : public testing::Test {
     EXPECT_TRUE(e2e::ReadFile(dir_.Path(name)) == original_) << "the container was changed";
   }
   void ExpectFailure(const ToolRun& run, const std::string& message) {
-    EXPECT_EQ(e2e::MaskCodeAddress(run.err), Expected(Report(message)));
+    EXPECT_EQ(e2e::MaskCodeAddress(run.err), e2e::ExpectedReport(Report(message), dir_.Root()));
     EXPECT_EQ(run.exit_code, 1);
   }
   std::string Expected(const std::string& text) { return e2e::Expected(text, dir_.Root()); }
@@ -206,7 +206,6 @@ Container BigImageContainer() {
 }
 
 TEST_F(FaultTest, FullOutputDisk) {
-  if (e2e::TargetIsWindows()) GTEST_SKIP() << "needs a mount or /dev/full";
   Write(BigImageContainer());
   e2e::MakeDirectory(dir_.Path("small"));
   if (mount("tmpfs", dir_.Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
@@ -223,7 +222,6 @@ TEST_F(FaultTest, FullOutputDisk) {
 TEST_F(FaultTest, OutputFileOnAFullDevice) {
   // The output's name leads to /dev/full, where every write fails as on a
   // full disk; unlike a mount, this needs no privilege.
-  if (e2e::TargetIsWindows()) GTEST_SKIP() << "needs /dev/full";
   Write(BigImageContainer());
   e2e::MakeDirectory(dir_.Path("out"));
   std::filesystem::create_symlink("/dev/full", dir_.Path("out/too_big.gcm"));
@@ -236,7 +234,6 @@ TEST_F(FaultTest, OutputFileOnAFullDevice) {
 // -------------------------------------------------------- standard output
 
 TEST_F(FaultTest, StandardOutputThatCannotBeWritten) {
-  if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX devices and pipes";
   // A pipe whose reading end is closed before the tool starts: a FIFO opened
   // for reading and writing lends its reader only until the write end is open.
   // 40 images with titles of their own, each extracted to a file of its own.
@@ -255,7 +252,8 @@ TEST_F(FaultTest, StandardOutputThatCannotBeWritten) {
     std::string shell_prefix;
     std::string message;
   } cases[] = {
-      {"closed pipe", closed_pipe, "Erreur E/S 109"},
+      // Wine reports the closed pipe as ERROR_PIPE_NOT_CONNECTED.
+      {"closed pipe", closed_pipe, e2e::TargetIsWindows() ? "Erreur E/S 233" : "Erreur E/S 109"},
       {"full device", "exec >/dev/full;", "Erreur E/S 112"},
   };
   for (const Case& c : cases) {
