@@ -14,9 +14,9 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 
-if ! command -v clang++-14 >/dev/null 2>&1 ||
-  [ ! -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] &&
-  ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+installed=$(dpkg-query -W -f='${Status}\n' clang-14 libclang-rt-14-dev 2>/dev/null |
+  grep -c 'ok installed' || true)
+if [ "$installed" -ne 2 ]; then
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
   "${sudo[@]}" apt-get update
