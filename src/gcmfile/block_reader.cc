@@ -70,7 +70,12 @@ std::uint64_t TBlockReader::FindNul(std::uint64_t position) {
   // Scan up to the next known run at most; from there its answer is ours.
   std::uint64_t stop = next == nul_after_.end() ? kNoNulBeforeEnd : next->first;
   std::uint64_t nul = ScanForNul(position, stop);
-  if (nul == stop && next != nul_after_.end()) nul = next->second;
+  if (nul == stop && next != nul_after_.end()) {
+    // The run now starts here: one entry for it, however many names start
+    // inside it one before the other.
+    nul = next->second;
+    nul_after_.erase(next);
+  }
   // Short names are cheaper to scan again than to remember.
   if (nul - position >= kShortestRemembered) nul_after_.emplace(position, nul);
   if (nul == kNoNulBeforeEnd) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);

@@ -57,7 +57,8 @@ class TBlockReader {
   std::array<Block, kBlockCount> blocks_;
   std::uint64_t use_counter_ = 0;
   // Long runs already scanned: from a start to the NUL that ends it (or
-  // kNoNulBeforeEnd). Runs never overlap.
+  // kNoNulBeforeEnd). Runs never overlap and none is shorter than
+  // kShortestRemembered: there is at most one per 256 bytes of the container.
   std::map<std::uint64_t, std::uint64_t> nul_after_;
 };
 

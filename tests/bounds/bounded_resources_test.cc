@@ -140,6 +140,29 @@ TEST(BoundedResourcesTest, LongNameReadByThousandsOfEntries) {
   ExpectSmallHeap(run, 1);
 }
 
+TEST(BoundedResourcesTest, NamesStartingOneByteApartInOneLongName) {
+  // 200,000 files whose names start one byte before each other's, in turn,
+  // inside one name of 1 MB: what the reader remembers of its scans must not
+  // grow with each of them.
+  const std::uint32_t files = 200000;
+  std::vector<Entry> entries;
+  for (std::uint32_t i = 0; i < files; ++i) entries.push_back({0, files - i, 0});
+  const Bytes fst = Fst(files + 1, entries);
+  const std::uint64_t names = kImage + kFst + fst.size();
+  Container container;
+  container.AddImage(kImage, Header(kDol, kFst, static_cast<std::uint32_t>(fst.size())))
+      .Place(kImage + kFst, fst)
+      .Fill(names, 1u << 20, 'n')
+      .WithSize(names + (1u << 20) + 1);
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), 1u);
+  EXPECT_EQ(run.list[0].FilesCount, static_cast<std::int32_t>(files));
+  ExpectLinear(run, container, 1);
+  ExpectSmallHeap(run, 1);
+}
+
 TEST(BoundedResourcesTest, ThousandsOfImagesWhoseNamesRunToTheEnd) {
   // Images 16 bytes apart, their header fields side by side; each has a table
   // of its own with one file, whose name runs into 100 MB without a NUL up to
