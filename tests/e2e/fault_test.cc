@@ -152,6 +152,44 @@ TEST_F(FaultTest, ContainerCutInsideTheFileSystemTableEndsItsWalkQuietly) {
   ExpectContainerUnchanged();
 }
 
+TEST_F(FaultTest, HostileContainersEndInTime) {
+  // The reader's bounds, through the real file: a table size of 0xFFFFFFF0
+  // over 64 MiB of holes (millions of empty files), 20,000 table entries
+  // naming that image, and names of 16 MB without a NUL read by thousands of
+  // entries. A limit of CPU seconds turns a hang into a failure.
+  GcmImage model;
+  model.with_file_data = false;
+  fixture::Bytes header = BuildGcm(model).bytes;
+  fixture::PutBigEndian(header, 0x424, 0x10000);
+  fixture::PutBigEndian(header, 0x428, 0xFFFFFFF0u);
+  Container holes;
+  holes.AddImage(0x40000, header).WithSize(64u << 20);  // behind the table
+  for (int i = 1; i < 20000; ++i) holes.AddTableEntry(0x40000);
+
+  std::vector<FstNode> files;
+  for (int i = 0; i < 3000; ++i) files.push_back(FstNode::File("f" + std::to_string(i), 1));
+  model.root = files;
+  const fixture::BuiltGcm named = BuildGcm(model);
+  fixture::Bytes long_names = named.bytes;
+  for (std::size_t i = 0; i < 3000; ++i) {  // each name 5,000 bytes further in
+    fixture::PutBigEndian(long_names, named.fst_offset + 12 * (i + 1),
+                          static_cast<std::uint32_t>(5000 * (3000 - i)));
+    long_names[named.fst_offset + 12 * (i + 1)] = 0;
+  }
+  Container names;
+  names.AddImage(0x8000, long_names).Fill(0x8000 + named.names_offset, 16u << 20, 'n');
+
+  const std::pair<const char*, Container*> cases[] = {{"holes", &holes}, {"long names", &names}};
+  for (const auto& [name, container] : cases) {
+    SCOPED_TRACE(name);
+    Write(*container);
+    ToolRun run = RunTool({"-l", "in.gcm"}, dir_.Root(), "ulimit -t 30;");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("Woohoo"), std::string::npos);
+    ExpectContainerUnchanged();
+  }
+}
+
 // ------------------------------------------------------------ permissions
 
 // Runs the tool as an unprivileged user when the tests run as root (as CI
