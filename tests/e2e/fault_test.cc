@@ -171,13 +171,17 @@ TEST_F(FaultTest, HostileContainersEndInTime) {
   model.root = files;
   const fixture::BuiltGcm named = BuildGcm(model);
   fixture::Bytes long_names = named.bytes;
-  for (std::size_t i = 0; i < 3000; ++i) {  // each name 5,000 bytes further in
+  for (std::size_t i = 0; i < 3000; ++i) {  // each name 5,000 bytes before the one before
     fixture::PutBigEndian(long_names, named.fst_offset + 12 * (i + 1),
                           static_cast<std::uint32_t>(5000 * (3000 - i)));
     long_names[named.fst_offset + 12 * (i + 1)] = 0;
   }
   Container names;
-  names.AddImage(0x8000, long_names).Fill(0x8000 + named.names_offset, 16u << 20, 'n');
+  const std::uint64_t names_at = 0x8000 + named.names_offset;
+  names.AddImage(0x8000, long_names)
+      .Fill(names_at, 16u << 20, 'n')
+      .WithSize(names_at + (16u << 20) + 1);  // a NUL ends them all
+  const std::string all_files = "Files count............: 3000 file(s)\n";
 
   const std::pair<const char*, Container*> cases[] = {{"holes", &holes}, {"long names", &names}};
   for (const auto& [name, container] : cases) {
@@ -186,6 +190,9 @@ TEST_F(FaultTest, HostileContainersEndInTime) {
     ToolRun run = RunTool({"-l", "in.gcm"}, dir_.Root(), "ulimit -t 30;");
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("Woohoo"), std::string::npos);
+    if (container == &names) {
+      EXPECT_NE(run.out.find(Expected(all_files)), std::string::npos);
+    }
     ExpectContainerUnchanged();
   }
 }
