@@ -6,19 +6,22 @@
 #include "rtl/rtl.h"
 
 const TBlockReader::Block& TBlockReader::BlockAt(std::uint64_t position) {
-  std::uint64_t start = position - position % kBlockSize;
+  const std::uint64_t page = position - position % kPageSize;
+  bool continues_scan = false;
   Block* oldest = &blocks_[0];
   for (Block& block : blocks_) {
-    if (block.start == start) {
+    if (block.Holds(position)) {
       block.last_use = ++use_counter_;
       return block;
     }
+    continues_scan = continues_scan || block.EndsAt(page);
     if (block.last_use < oldest->last_use) oldest = &block;
   }
-  oldest->bytes.resize(kBlockSize);
+  const std::size_t size = continues_scan ? kScanBlockSize : kPageSize;
+  oldest->bytes.resize(size);
   oldest->start = UINT64_MAX;  // stays invalid if the read fails
-  oldest->size = source_.ReadAt(start, oldest->bytes.data(), kBlockSize);
-  oldest->start = start;
+  oldest->size = source_.ReadAt(page, oldest->bytes.data(), size);
+  oldest->start = page;
   oldest->last_use = ++use_counter_;
   return *oldest;
 }
@@ -28,8 +31,8 @@ std::size_t TBlockReader::Peek(std::uint64_t position, void* buffer, std::size_t
   std::size_t done = 0;
   while (done < count) {
     const Block& block = BlockAt(position + done);
+    if (!block.Holds(position + done)) break;
     std::size_t offset = static_cast<std::size_t>(position + done - block.start);
-    if (offset >= block.size) break;
     std::size_t n = std::min(count - done, block.size - offset);
     std::memcpy(out + done, block.bytes.data() + offset, n);
     done += n;
@@ -46,8 +49,8 @@ void TBlockReader::ReadExact(void* buffer, std::size_t count) {
 std::uint64_t TBlockReader::ScanForNul(std::uint64_t position, std::uint64_t stop) {
   while (position < stop) {
     const Block& block = BlockAt(position);
+    if (!block.Holds(position)) return kNoNulBeforeEnd;
     std::size_t offset = static_cast<std::size_t>(position - block.start);
-    if (offset >= block.size) return kNoNulBeforeEnd;
     std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size - offset, stop - position));
     const void* nul = std::memchr(block.bytes.data() + offset, 0, n);

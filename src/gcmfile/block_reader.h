@@ -32,23 +32,30 @@ class TBlockReader {
   std::size_t Peek(std::uint64_t position, void* buffer, std::size_t count);
 
  private:
-  // Small blocks: a hostile container can scatter the few words each image's
-  // analysis reads all over the file, and every one of them may miss the
-  // cache; a miss must cost little. Long sequential scans (tables, names)
-  // still take one read per 4 KiB.
-  static constexpr std::size_t kBlockSize = 4 * 1024;
+  // A miss reads one small page: the few words of an image's header may lie
+  // anywhere, and a hostile container can scatter them so that each one
+  // misses. A miss right where a cached block ends continues a scan (file
+  // system tables, names), which then goes on in large blocks.
+  static constexpr std::size_t kPageSize = 4 * 1024;
+  static constexpr std::size_t kScanBlockSize = 64 * 1024;
   static constexpr std::size_t kBlockCount = 16;
   static constexpr std::uint64_t kNoNulBeforeEnd = UINT64_MAX;
   static constexpr std::uint64_t kShortestRemembered = 256;
 
   struct Block {
     std::uint64_t start = UINT64_MAX;
-    std::size_t size = 0;
+    std::size_t size = 0;  // bytes read; fewer than asked at the end of the data
     std::uint64_t last_use = 0;
     std::vector<std::uint8_t> bytes;
+
+    bool Holds(std::uint64_t position) const {
+      return position >= start && position - start < size;
+    }
+    bool EndsAt(std::uint64_t position) const { return size != 0 && start + size == position; }
   };
 
-  // The cached block that holds `position`, read in when missing.
+  // The cached block that holds `position`, read in when missing; at the
+  // end of the data, a block that does not hold it.
   const Block& BlockAt(std::uint64_t position);
   std::uint64_t ScanForNul(std::uint64_t position, std::uint64_t stop);
 
