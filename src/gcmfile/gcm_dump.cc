@@ -42,15 +42,18 @@ void TGcmFile::DumpGcm(const TGcmInfo& info, const std::string& output_path) {
   std::string name = rtl::ExtractFileName(output_path);
   std::vector<std::uint8_t> buffer(kDumpBlockSize);
 
-  for (;;) {
-    std::size_t copied =
-        FFile->CopyTo(output, read_position, kDumpBlockSize, buffer.data(), buffer.size());
-    read_position += copied;
-    written += static_cast<std::int64_t>(copied);
-    GotoXY(x, y);
-    WriteProgress(name, written, info.TotalSize);
-    if (copied == 0) break;
-    if (static_cast<std::int64_t>(output.Position()) >= info.TotalSize) break;
+  {
+    rtl::TRapidUpdates progress_line;
+    for (;;) {
+      std::size_t copied =
+          FFile->CopyTo(output, read_position, kDumpBlockSize, buffer.data(), buffer.size());
+      read_position += copied;
+      written += static_cast<std::int64_t>(copied);
+      GotoXY(x, y);
+      WriteProgress(name, written, info.TotalSize);
+      if (copied == 0) break;
+      if (static_cast<std::int64_t>(output.Position()) >= info.TotalSize) break;
+    }
   }
   output.Seek(static_cast<std::uint64_t>(info.TotalSize));
   output.Truncate();

@@ -364,22 +364,20 @@ namespace {
 // zeros they are in the source. 0 when there is no hole or it cannot be told.
 std::size_t SkipHole(int in, int out, std::uint64_t from, std::size_t count) {
 #if defined(SEEK_DATA)
+  // One call in the common case: data right here.
+  const off_t data = lseek(in, static_cast<off_t>(from), SEEK_DATA);
+  if (data == static_cast<off_t>(from) || (data < 0 && errno != ENXIO)) return 0;
   struct stat in_status {
   }, out_status{};
   if (fstat(in, &in_status) != 0 || fstat(out, &out_status) != 0 || !S_ISREG(in_status.st_mode) ||
       !S_ISREG(out_status.st_mode)) {
     return 0;
   }
-  const off_t out_position = lseek(out, 0, SEEK_CUR);
   const auto size = static_cast<std::uint64_t>(in_status.st_size);
+  const off_t out_position = lseek(out, 0, SEEK_CUR);
   if (out_position < out_status.st_size || from >= size) return 0;
-  const off_t data = lseek(in, static_cast<off_t>(from), SEEK_DATA);
-  std::uint64_t hole_end = from;
-  if (data >= 0) {
-    hole_end = static_cast<std::uint64_t>(data);
-  } else if (errno == ENXIO) {
-    hole_end = size;  // no data up to the end
-  }
+  const std::uint64_t hole_end =
+      data >= 0 ? static_cast<std::uint64_t>(data) : size;  // ENXIO: no data up to the end
   const auto hole = static_cast<std::size_t>(std::min<std::uint64_t>(hole_end - from, count));
   if (hole == 0 || lseek(out, static_cast<off_t>(hole), SEEK_CUR) < 0) return 0;
   return hole;
