@@ -377,8 +377,17 @@ TEST_F(FaultTest, OutputDirectoryRemovedDuringTheRun) {
   for (int i = 1; i < 400; ++i) many.AddTableEntry(0x8000);
   Write(many);
   e2e::MakeDirectory(dir_.Path("out"));
-  ToolRun run = RunBlockedOnOutput({"-a", "in.gcm", "out"}, dir_.Root(),
-                                   [&] { std::filesystem::remove_all(dir_.Path("out")); });
+  // The tool fills its own buffer (and may create a file) before it blocks on
+  // the full pipe: removing races with it until then.
+  ToolRun run = RunBlockedOnOutput({"-a", "in.gcm", "out"}, dir_.Root(), [&] {
+    std::error_code failed;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::filesystem::remove_all(dir_.Path("out"), failed);
+      if (!failed) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "cannot remove the output directory: " << failed.message();
+  });
   EXPECT_NE(run.out.find("ID.....................: #50\n"), std::string::npos);
   EXPECT_EQ(run.out.find("Woohoo"), std::string::npos);
   ExpectNoDoneForLastImage(run);
