@@ -1,0 +1,69 @@
+// The tool on a terminal: colours, and the progress line rewritten in place.
+// Runs the native tool in a pseudo terminal made by script(1).
+#include <gtest/gtest.h>
+
+#include "e2e/expected_output.h"
+#include "e2e/tool_runner.h"
+#include "fixture/gcm_fixture.h"
+
+namespace {
+
+class TerminalTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console is driven through its API";
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
+    fixture::DemoContainer().WriteTo(dir_.Path("demo.gcm"));
+  }
+
+  // What a terminal of `columns` receives from `zolvane -e 1 demo.gcm` under
+  // `environment`.
+  std::string OnTerminal(const std::string& environment, int columns = 80) {
+    ToolRun run = RunTool({}, dir_.Root(),
+                          "exec env -u NO_COLOR " + environment + " script -qfec \"stty cols " +
+                              std::to_string(columns) + "; '$1' -e 1 demo.gcm\" /dev/null;");
+    EXPECT_EQ(run.exit_code, 0);
+    return run.out;
+  }
+
+  e2e::TempDir dir_;
+};
+
+TEST_F(TerminalTest, ColoursAndRewritesTheProgressLineInPlace) {
+  const std::string out = OnTerminal("TERM=xterm");
+  EXPECT_EQ(
+      out.rfind(
+          "\x1b[0;91mZolvane\x1b[0;97m - \x1b[0;93mv1.0\x1b[0;97m by the Zolvane developers\r\n",
+          0),
+      0u)
+      << out;
+  // Each update after the first goes back to the start of the line above.
+  const std::string second_update =
+      "\x1b[0;95m38%\r\n\x1b[0m\r\x1b[1ADumping to "
+      "\"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\"... "
+      "[\x1b[0;91m131072/169545\x1b[0m] - \x1b[0;95m77%\r\n";
+  EXPECT_NE(out.find(second_update), std::string::npos) << out;
+  // The done line goes below the last update.
+  EXPECT_NE(
+      out.find(
+          "\x1b[0;95m115%\r\n\x1b[0mDumping to \"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\" "
+          "done !\r\n"),
+      std::string::npos)
+      << out;
+}
+
+TEST_F(TerminalTest, GoesBackOverEveryRowOfAWrappedProgressLine) {
+  // 63 characters on 30 columns: three rows.
+  const std::string out = OnTerminal("TERM=xterm", 30);
+  EXPECT_NE(out.find("\x1b[0;95m38%\r\n\x1b[0m\r\x1b[3ADumping to"), std::string::npos) << out;
+}
+
+TEST_F(TerminalTest, NoColourOrCursorControlWhenAskedNotTo) {
+  for (const char* environment : {"TERM=xterm NO_COLOR=1", "TERM=dumb"}) {
+    const std::string out = OnTerminal(environment);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << environment << "\n" << out;
+    EXPECT_NE(out.find("[65536/169545] - 38%\r\nDumping to"), std::string::npos) << environment;
+  }
+}
+
+}  // namespace
