@@ -20,6 +20,13 @@ bool IsStreamedAudio(const std::string& name_ending) {
   return upper == ".ADP" || upper == ".PCM";
 }
 
+// The next 32 KiB boundary at or after `position`, wrapping to 0 at the top
+// of the 32-bit range.
+std::uint32_t AlignToStream(std::uint32_t position) {
+  return position % kStreamAlignment == 0 ? position
+                                          : (position / kStreamAlignment + 1) * kStreamAlignment;
+}
+
 }  // namespace
 
 std::uint32_t TGcmFile::ReadWordAt(std::uint64_t position) {
@@ -93,10 +100,7 @@ std::uint32_t TFstWalk::TotalFrom(std::uint32_t start) const {
   const std::uint32_t residue = start % 4;
   const std::uint32_t before_streamed = start - residue + from_residue[residue];
   if (!streamed) return before_streamed;
-  std::uint32_t boundary = before_streamed;
-  if (boundary % kStreamAlignment != 0)
-    boundary = (boundary / kStreamAlignment + 1) * kStreamAlignment;
-  return boundary + from_first_streamed;
+  return AlignToStream(before_streamed) + from_first_streamed;
 }
 
 // Lays the image's files out one behind the other from the end of the file
@@ -151,9 +155,7 @@ TFstWalk TGcmFile::WalkFst(std::uint32_t size, std::uint32_t names_at) {
       walk.files_size += length;
       if (walk.streamed) {
         std::uint32_t placed = Align4(walk.from_first_streamed);
-        if (IsStreamedAudio(name_ending) && placed % kStreamAlignment != 0) {
-          placed = (placed / kStreamAlignment + 1) * kStreamAlignment;
-        }
+        if (IsStreamedAudio(name_ending)) placed = AlignToStream(placed);
         walk.from_first_streamed = placed + length;
       } else if (IsStreamedAudio(name_ending)) {
         walk.streamed = true;

@@ -33,7 +33,6 @@ void TGcmFile::DumpGcm(const TGcmInfo& info, const std::string& output_path) {
   // Creating the output would empty the container.
   if (FFile->IsStoredAt(output_path)) throw EOutputIsContainer(output_path);
 
-  std::uint64_t read_position = info.Offset;
   rtl::TFile output = rtl::TFile::Create(output_path);
   std::int64_t written = 0;
   int x = 0;
@@ -45,9 +44,9 @@ void TGcmFile::DumpGcm(const TGcmInfo& info, const std::string& output_path) {
   {
     rtl::TRapidUpdates progress_line;
     for (;;) {
+      const std::uint64_t read_position = info.Offset + static_cast<std::uint64_t>(written);
       std::size_t copied =
           FFile->CopyTo(output, read_position, kDumpBlockSize, buffer.data(), buffer.size());
-      read_position += copied;
       written += static_cast<std::int64_t>(copied);
       GotoXY(x, y);
       WriteProgress(name, written, info.TotalSize);

@@ -90,6 +90,19 @@ int ErrorCodeOf(int error_number) {
   RaiseInOutError(ErrorCodeOf(errno));
 }
 
+// Writes all bytes, going on after short and interrupted writes; false with
+// errno set when the system refuses.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size != 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 int Descriptor(std::intptr_t handle) {
   if (handle < 0) RaiseInOutError(kErrorFileNotOpen);
   return static_cast<int>(handle);
@@ -134,16 +147,9 @@ bool StdOutIsConsole() {
 }
 
 void WriteStdOut(const char* data, std::size_t size) {
-  while (size != 0) {
-    ssize_t n = write(STDOUT_FILENO, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EBADF) RaiseInOutError(kErrorNotOpenForOutput);
-      RaiseErrno();
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (WriteAll(STDOUT_FILENO, data, size)) return;
+  if (errno == EBADF) RaiseInOutError(kErrorNotOpenForOutput);
+  RaiseErrno();
 }
 
 std::string FromUtf8(std::string_view text) {
@@ -151,12 +157,7 @@ std::string FromUtf8(std::string_view text) {
 }
 
 void WriteStdErr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(STDERR_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 void NoteText(std::string_view text) {
@@ -320,15 +321,7 @@ std::size_t TFile::ReadAt(std::uint64_t position, void* buffer, std::size_t coun
 }
 
 void TFile::Write(const void* buffer, std::size_t count) {
-  int fd = Descriptor(handle_);
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (count != 0) {
-    ssize_t n = write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseErrno();
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
+  if (!WriteAll(Descriptor(handle_), static_cast<const char*>(buffer), count)) RaiseErrno();
 }
 
 void TFile::Seek(std::uint64_t position) {
