@@ -13,7 +13,7 @@ work=${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}
 mkdir -p "$work"
 cd "$work"
 
-[ -f big.gcm ] || "$build/tests/gcmfixture" big-image big.gcm 1024
+[ -f big.gcm ] || "$build/tests/fixture/gcmfixture" big-image big.gcm 1024
 sync
 
 now() { date +%s.%N; }

@@ -17,7 +17,7 @@ printf '%8s %10s %10s %12s\n' images entries table median-ms
 for step in 0 12; do
   for images in 500 1000 2000 4000; do
     container="$work/shared-$step-$images.gcm"
-    "$build/tests/gcmfixture" shared-fst "$container" "$images" 100000 "$step"
+    "$build/tests/fixture/gcmfixture" shared-fst "$container" "$images" 100000 "$step"
     times=()
     for ((i = 0; i < runs; i++)); do
       start=$(date +%s%N)

@@ -16,7 +16,7 @@ median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 printf '%8s %10s %12s %14s %16s\n' images entries read-calls median-ms ns-per-entry
 for entries in 1000 2000 4000 8000 16000; do
   container="$work/fst-$entries.gcm"
-  "$build/tests/gcmfixture" fst-bench "$container" 64 "$entries"
+  "$build/tests/fixture/gcmfixture" fst-bench "$container" 64 "$entries"
   reads="-"
   if command -v strace >/dev/null; then
     strace -c -e trace=read,pread64 -o "$work/strace.txt" "$build/zolvane" -l "$container" >/dev/null

@@ -16,9 +16,9 @@
 #include <set>
 #include <vector>
 
+#include "app/gcm_report.h"
 #include "gcmfile/gcm_file.h"
-#include "gcmfile/gcm_report.h"
-#include "rtl/rtl.h"
+#include "rtl/errors.h"
 
 namespace {
 
@@ -88,14 +88,13 @@ bool PlainWalk(const Bytes& bytes, std::uint32_t image, TFstInfo& result, std::u
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TGcmFile file(std::make_unique<TMemorySource>(std::vector<std::uint8_t>(data, data + size)),
-                "fuzz.gcm");
+  TGcmFile file(std::make_unique<TMemorySource>(std::vector<std::uint8_t>(data, data + size)));
   try {
     if (!file.IsMultiBoot()) return 0;
     const Bytes bytes(data, size);
     std::uint64_t budget = 1u << 24;
     std::set<std::uint32_t> checked;
-    for (const TGcmInfo& info : file.GetGcmList()) {
+    for (const TGcmInfo info : file.GetGcmList()) {
       // Every byte of every line is touched, so that the address sanitizer
       // checks the title and the formatted numbers.
       std::size_t sum = 0;

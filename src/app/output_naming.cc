@@ -1,6 +1,6 @@
 #include "app/output_naming.h"
 
-#include "rtl/rtl.h"
+#include "rtl/text.h"
 #include "utils/path_utils.h"
 
 std::string MakeGcmFileName(std::string_view title) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gcmfile/gcm_info.h"
-#include "rtl/rtl.h"
+#include "rtl/files.h"
 
 // The title with the characters that Windows refuses in names, and spaces,
 // as "_", A to Z lowered, and ".gcm" appended. Nothing else changes, so a

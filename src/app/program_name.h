@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/rtl.h"
+#include "rtl/files.h"
 
 // The file name of `executable_path` without its extension (the text from
 // its last "."), its case unchanged.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rtl/rtl.h"
+#include "rtl/errors.h"
 
 const TBlockReader::Block& TBlockReader::BlockAt(std::uint64_t position) {
   const std::uint64_t page = position - position % kPageSize;
@@ -40,10 +40,8 @@ std::size_t TBlockReader::Peek(std::uint64_t position, void* buffer, std::size_t
   return done;
 }
 
-void TBlockReader::ReadExact(void* buffer, std::size_t count) {
-  std::size_t got = Peek(position_, buffer, count);
-  position_ += got;
-  if (got < count) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+void TBlockReader::ReadExact(std::uint64_t position, void* buffer, std::size_t count) {
+  if (Peek(position, buffer, count) < count) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
 }
 
 std::uint64_t TBlockReader::ScanForNul(std::uint64_t position, std::uint64_t stop) {

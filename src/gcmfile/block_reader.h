@@ -16,19 +16,16 @@ class TBlockReader {
  public:
   explicit TBlockReader(TByteSource& source) : source_(source) {}
 
-  void Seek(std::uint64_t position) { position_ = position; }
-  std::uint64_t Position() const { return position_; }
-
-  // Reads exactly `count` bytes at the position and moves past them. Fewer
-  // raise rtl::EInOutError 100, leaving the position at the end of the data.
-  void ReadExact(void* buffer, std::size_t count);
+  // Reads exactly `count` bytes at `position`; fewer raise rtl::EInOutError
+  // 100.
+  void ReadExact(std::uint64_t position, void* buffer, std::size_t count);
 
   // Position of the first NUL byte at or after `position`; raises
   // rtl::EInOutError 100 when the data ends first. Every byte is scanned at
   // most once over the reader's life, however many names share it.
   std::uint64_t FindNul(std::uint64_t position);
 
-  // Bytes at `position` without moving the position; fewer at the end.
+  // Up to `count` bytes at `position`; fewer at the end.
   std::size_t Peek(std::uint64_t position, void* buffer, std::size_t count);
 
  private:
@@ -60,7 +57,6 @@ class TBlockReader {
   std::uint64_t ScanForNul(std::uint64_t position, std::uint64_t stop);
 
   TByteSource& source_;
-  std::uint64_t position_ = 0;
   std::array<Block, kBlockCount> blocks_;
   std::uint64_t use_counter_ = 0;
   // Long runs already scanned: from a start to the NUL that ends it (or

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rtl/rtl.h"
+#include "rtl/files.h"
 
 class TByteSource {
  public:
@@ -17,10 +17,11 @@ class TByteSource {
   // data. Raises rtl::EInOutError when the data cannot be read.
   virtual std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) = 0;
 
-  // Appends up to `count` bytes from `position` to `out`; fewer only at the
-  // end of the data. `scratch` is a buffer the copy may use.
-  virtual std::size_t CopyTo(rtl::TFile& out, std::uint64_t position, std::size_t count,
-                             void* scratch, std::size_t scratch_size);
+  virtual std::uint64_t Size() = 0;
+
+  // The open file the bytes come from, for copies that the system makes;
+  // null when there is none.
+  virtual rtl::TFile* File() { return nullptr; }
 
   // True when `path` names the file these bytes come from.
   virtual bool IsStoredAt(const std::string& path) const = 0;
@@ -34,8 +35,8 @@ class TFileSource : public TByteSource {
   std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override {
     return file_.ReadAt(position, buffer, count);
   }
-  std::size_t CopyTo(rtl::TFile& out, std::uint64_t position, std::size_t count, void* scratch,
-                     std::size_t scratch_size) override;
+  std::uint64_t Size() override { return file_.Size(); }
+  rtl::TFile* File() override { return &file_; }
   bool IsStoredAt(const std::string& path) const override { return file_.IsSameFile(path); }
 
  private:
@@ -48,6 +49,7 @@ class TMemorySource : public TByteSource {
   explicit TMemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
   std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override;
+  std::uint64_t Size() override { return bytes_.size(); }
   bool IsStoredAt(const std::string&) const override { return false; }
 
  private:

@@ -5,39 +5,76 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "gcmfile/block_reader.h"
 #include "gcmfile/byte_source.h"
 #include "gcmfile/gcm_info.h"
+#include "gcmfile/gcm_layout.h"
+#include "gcmfile/image_output.h"
 
-// Raised by DumpGcm, before anything is written, when the output path names
-// the open container itself.
-class EOutputIsContainer {
- public:
-  explicit EOutputIsContainer(std::string output_path) : output_path_(std::move(output_path)) {}
-  const std::string& OutputPath() const { return output_path_; }
-
- private:
-  std::string output_path_;
-};
+class TGcmFile;
 
 // Rounds up to a multiple of 4, wrapping to 0 at the top of the 32-bit range.
 inline std::uint32_t Align4(std::uint32_t value) {
   return value % 4 == 0 ? value : (value / 4 + 1) * 4;
 }
 
+// The images of the container's table, in table order. Each record is made
+// when asked for, from the analysis of its start, so that a table that names
+// one image a million times costs no more memory than one naming it once.
+class TGcmList {
+ public:
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // The record of the table entry `index`, from 0; its Number is index + 1.
+  TGcmInfo operator[](std::size_t index) const;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = TGcmInfo;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TGcmInfo*;
+    using reference = TGcmInfo;
+
+    const_iterator(const TGcmList* list, std::size_t index) : list_(list), index_(index) {}
+    TGcmInfo operator*() const { return (*list_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+    bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
+
+   private:
+    const TGcmList* list_;
+    std::size_t index_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, count_}; }
+
+ private:
+  friend class TGcmFile;
+  TGcmFile* file_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// Told the bytes copied so far (counted in whole blocks) and the image's
+// extracted size, after every block.
+using TCopyProgress = std::function<void(std::uint64_t copied, std::uint64_t total)>;
+
 class TGcmFile {
  public:
   // Opens the container for reading; raises rtl::EInOutError when it cannot.
   explicit TGcmFile(const std::string& file_name);
-  // Reads a container from any source; `file_name` is for messages only.
-  TGcmFile(std::unique_ptr<TByteSource> source, std::string file_name);
-  virtual ~TGcmFile() = default;
+  // Reads a container from any source.
+  explicit TGcmFile(std::unique_ptr<TByteSource> source);
 
   TGcmFile(const TGcmFile&) = delete;
   TGcmFile& operator=(const TGcmFile&) = delete;
@@ -45,42 +82,62 @@ class TGcmFile {
   // True when the file starts with the multiboot magic.
   bool IsMultiBoot();
 
-  // Walks the image table and analyses every image it names. The records
-  // stay owned by this object.
-  const std::vector<TGcmInfo>& GetGcmList();
+  // Walks the image table and analyses every image it names, once; later
+  // calls return the same list.
+  const TGcmList& GetGcmList();
 
-  // Writes the eleven-line report of one image.
-  void ShowGcmInfo(const TGcmInfo& info);
+  // True when `path` names the container's own file.
+  bool IsStoredAt(const std::string& path) const { return FFile->IsStoredAt(path); }
 
-  // Copies one image into a file of exactly its TotalSize bytes at
-  // `output_path`, with a progress line.
-  void DumpGcm(const TGcmInfo& info, const std::string& output_path);
+  // The bytes a copy moves per progress step.
+  static constexpr std::size_t kCopyBlockSize = 65536;
+
+  // Copies the image into `output`: exactly its ExtractedSize bytes, those
+  // the container lacks as zeros. `progress` hears of every block.
+  void CopyImage(const TGcmInfo& info, TImageOutput& output, const TCopyProgress& progress);
 
  private:
-  // The analyses of one image, each given the image's start and positioning
-  // the container itself.
-  std::string GetTitle(std::uint32_t image_start);
-  void SeekToPointer(std::uint32_t image_start, std::uint32_t field_offset);
-  std::uint32_t GetDolSize(std::uint32_t image_start);
-  std::uint32_t GetFstSize(std::uint32_t image_start);
+  friend class TGcmList;
+
+  // An image's headers, read once.
+  struct TGcmHeader {
+    gcm_layout::TDiscHeader disc;
+    gcm_layout::TApploaderHeader apploader;
+  };
+
+  TGcmInfo RecordAt(std::size_t index);
+  std::uint32_t TableEntry(std::size_t index);
+  TGcmInfo AnalyseImage(std::uint32_t image_start);
+  void PlanExtraction();
+
+  // The analyses of one image, each given all it reads from.
+  TGcmHeader ReadHeader(std::uint32_t image_start);
+  template <typename Field>
+  void ReadField(std::uint32_t base, std::size_t offset, Field& field,
+                 std::size_t size = sizeof(Field));
+  std::string GetTitle(const TGcmHeader& header);
+  gcm_layout::TDolHeader ReadDolHeader(std::uint32_t image_start, const TGcmHeader& header);
+  std::uint32_t GetDolSize(const gcm_layout::TDolHeader& dol);
+  // The end of the main DOL's last section, from the image start.
+  std::uint64_t GetDolEnd(const TGcmHeader& header, const gcm_layout::TDolHeader& dol);
+  std::uint32_t GetFstSize(const TGcmHeader& header);
+  std::uint32_t GetApploaderSize(const TGcmHeader& header);
+  std::uint32_t GetHeaderSize(const TGcmHeader& header);
   std::uint32_t GetStringTablePos(std::uint32_t image_start, std::uint32_t fst_offset);
-  std::uint32_t GetApploaderSize(std::uint32_t image_start);
-  std::uint32_t GetHeaderSize(std::uint32_t image_start);
-  TFstInfo ScanFst(std::uint32_t image_start);
-  TFstWalk WalkFst(std::uint32_t size, std::uint32_t names_at);
+  TFstInfo ScanFst(std::uint32_t image_start, const TGcmHeader& header);
+  TFstWalk WalkFst(std::uint32_t fst, std::uint32_t size, std::uint32_t names_at);
   // The last `keep_last` bytes (all, when shorter) of the NUL-terminated
   // string at `position`; only a name's extension matters to the walk.
   std::string ReadStringAt(std::uint32_t position, std::size_t keep_last);
   std::uint32_t ReadWordAt(std::uint64_t position);
-  TGcmInfo AnalyseImage(std::uint32_t image_start);
 
   std::unique_ptr<TByteSource> FFile;
   TBlockReader reader_;
-  std::vector<TGcmInfo> FList;
-  std::string FFileName;
-  // Index in FList of the first record of each image start, so that table
-  // entries naming one image share its analysis.
-  std::map<std::uint32_t, std::size_t> analysed_;
+  TGcmList FList;
+  bool listed_ = false;
+  // The analysis of each image start, with the Number of the first entry
+  // that names it: table entries naming one image share it.
+  std::map<std::uint32_t, TGcmInfo> analysed_;
   // Walks already made, by the table's position, its size and the position of
   // its names: many images can point at one table.
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, TFstWalk> walks_;

@@ -19,6 +19,23 @@ struct TGcmInfo {
   std::uint32_t FstSize = 0;        // file system table
   std::uint32_t HeaderSize = 0;     // everything up to the end of the file system table
   std::int64_t TotalSize = 0;       // the whole image as its files are laid out, 0 to 2^32 - 1
+
+  // From the disc header.
+  std::string GameId;           // 6 bytes as stored: system, game code, region, maker code
+  std::uint8_t DiscNumber = 0;  // 0 for the first disc of a game
+  std::uint8_t Version = 0;
+  bool HasGameCubeMagic = false;
+
+  // The extraction plan. An image is extracted up to the end of everything
+  // its header and file system table reference, where the container holds
+  // it, and never shorter than TotalSize.
+  std::uint64_t ExtractedSize = 0;
+  // Bytes the image references beyond what the container holds for it; 0
+  // when the image is complete.
+  std::uint64_t MissingBytes = 0;
+  // The number of the image whose start cuts this one short; 0 when the
+  // container's end does.
+  std::int32_t CutByNumber = 0;
 };
 
 // Result of the walk over an image's file system table.
@@ -27,6 +44,7 @@ struct TFstInfo {
   std::int32_t FoldersCount = 0;
   std::uint32_t FilesSize = 0;
   std::uint32_t TotalSize = 0;
+  std::uint64_t DataEnd = 0;  // end of the last byte of file data, from the image start
 };
 
 // A walk over one file system table, whatever image's header names it.
@@ -34,6 +52,9 @@ struct TFstWalk {
   std::int32_t files_count = 0;
   std::int32_t folders_count = 0;
   std::uint32_t files_size = 0;
+  // The end of the furthest file data that the entries point at, from the
+  // image start (a file's data offset is the disc's own).
+  std::uint64_t data_end = 0;
   // Before the first streamed-audio file: the total reached from a start
   // total of 0, 1, 2 and 3.
   std::array<std::uint32_t, 4> from_residue{};

@@ -1,5 +1,6 @@
-// Where the fields the reader uses lie in a multiboot container and in the
-// GameCube disc images (GCM) it holds. Numbers are big-endian.
+// The structures that the reader takes from a multiboot container and from
+// the GameCube disc images (GCM) it holds, as they lie on disc. Numbers are
+// big-endian; each field gives its offset from the structure's start.
 #ifndef ZOLVANE_GCMFILE_GCM_LAYOUT_H_
 #define ZOLVANE_GCMFILE_GCM_LAYOUT_H_
 
@@ -8,34 +9,66 @@
 
 namespace gcm_layout {
 
-// Multiboot container, offsets from the start of the file.
+// Multiboot container: the magic, then from 0x40 a table of 4-byte image
+// starts up to a zero entry.
 constexpr char kMultiBootMagic[] = "COBRAMB1";  // 0x00: 8 bytes, no terminator
 constexpr std::size_t kMultiBootMagicSize = 8;
-constexpr std::uint64_t kImageTableOffset = 0x40;  // 0x40: 4-byte image starts up to a zero entry
+constexpr std::uint64_t kImageTableOffset = 0x40;
 constexpr std::size_t kImageTableEntrySize = 4;
 
-// GCM disc header, offsets from the image start.
-constexpr std::uint32_t kTitleOffset = 0x20;           // game name, NUL-terminated
-constexpr std::size_t kTitleFieldSize = 65;            // bytes read for the name
-constexpr std::uint32_t kDolOffsetField = 0x420;       // offset of the main DOL
-constexpr std::uint32_t kFstOffsetField = 0x424;       // offset of the file system table
-constexpr std::uint32_t kFstSizeField = 0x428;         // size of the file system table
-constexpr std::uint32_t kApploaderSizeField = 0x2454;  // apploader size, then trailer size
+// The disc header at the image start (the disc's boot.bin).
+struct TDiscHeader {
+  char game_id[6];           // 0x000: system, game code (2), region, maker code (2)
+  std::uint8_t disc_number;  // 0x006: 0 for the first disc
+  std::uint8_t version;      // 0x007
+  std::uint8_t unused_008[0x14];
+  std::uint8_t magic[4];          // 0x01C: kGameCubeMagic on a GameCube disc
+  char title[0x3E0];              // 0x020: game name, NUL-terminated
+  std::uint8_t unused_400[0x20];  // 0x400: debug monitor and its load address
+  std::uint8_t dol_offset[4];     // 0x420: main DOL, from the image start
+  std::uint8_t fst_offset[4];     // 0x424: file system table, from the image start
+  std::uint8_t fst_size[4];       // 0x428
+  std::uint8_t fst_max_size[4];   // 0x42C
+  std::uint8_t unused_430[0x10];
+};
+static_assert(sizeof(TDiscHeader) == 0x440);
+constexpr std::size_t kTitleFieldSize = 65;  // bytes of the title field that are read
+constexpr std::uint32_t kGameCubeMagic = 0xC2339F3D;
+constexpr std::size_t kRegionIndex = 3;  // in game_id: 'J' for Japan
 
-// Main DOL header, offsets from the DOL's start.
-constexpr std::size_t kDolHeaderSize = 0xD8;  // bytes read: 0x00 to 0xD7
-constexpr std::size_t kDolTextSizes = 0x90;   // 7 text section sizes
+// The apploader's header, behind the disc header and its second part.
+constexpr std::uint32_t kApploaderOffset = 0x2440;
+struct TApploaderHeader {
+  char date[16];                 // 0x00: build date, "YYYY/MM/DD"
+  std::uint8_t entry_point[4];   // 0x10
+  std::uint8_t size[4];          // 0x14: size of the code behind this header
+  std::uint8_t trailer_size[4];  // 0x18
+};
+static_assert(sizeof(TApploaderHeader) == 0x1C);
+constexpr std::uint32_t kApploaderBodyOffset = 0x2460;  // where the apploader's code starts
+
+// The header of the main DOL, up to the section sizes (the header's last
+// 0x28 bytes, BSS and entry point, are not read).
 constexpr std::size_t kDolTextSectionCount = 7;
-constexpr std::size_t kDolDataSizes = 0xAC;  // 11 data section sizes
 constexpr std::size_t kDolDataSectionCount = 11;
+constexpr std::size_t kDolSectionCount = kDolTextSectionCount + kDolDataSectionCount;
+struct TDolHeader {
+  std::uint8_t offsets[kDolSectionCount][4];    // 0x00: text, then data, from the DOL start
+  std::uint8_t addresses[kDolSectionCount][4];  // 0x48: load addresses
+  std::uint8_t sizes[kDolSectionCount][4];      // 0x90
+};
+static_assert(sizeof(TDolHeader) == 0xD8);
 constexpr std::uint32_t kDolHeaderBytes = 0x100;  // the header's size on disc, counted in
 
-// File system table: 12-byte entries, the first the root, then the names.
-constexpr std::size_t kFstEntrySize = 12;
-constexpr std::size_t kFstEntryType = 0;        // 1 byte: 0 file, 1 directory
-constexpr std::size_t kFstEntryNameOffset = 1;  // 3 bytes into the string table
-constexpr std::size_t kFstEntryNameOffsetSize = 3;
-constexpr std::size_t kFstEntryLength = 8;  // file: length; root: number of entries
+// One entry of the file system table: the root first, then each directory
+// followed by what it holds; the names' string table follows the entries.
+struct TFstEntry {
+  std::uint8_t type;            // 0x0: kFstFile or kFstDirectory
+  std::uint8_t name_offset[3];  // 0x1: into the string table
+  std::uint8_t data_offset[4];  // 0x4: file: its data, from the image start
+  std::uint8_t length[4];       // 0x8: file: its length; root: number of entries
+};
+static_assert(sizeof(TFstEntry) == 12);
 constexpr std::uint8_t kFstFile = 0;
 constexpr std::uint8_t kFstDirectory = 1;
 

@@ -1,6 +1,6 @@
 #include "utils/console.h"
 
-#include "rtl/rtl.h"
+#include "rtl/console.h"
 
 void TextColors(std::uint8_t foreground, std::uint8_t background) {
   // An addition, not an or: the background lands in bits 4 to 7.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/rtl.h"
+#include "rtl/files.h"
 
 // The path with one separator appended and every run of separators reduced
 // to one, so that it ends in exactly one; only the leading pair of a network

@@ -12,6 +12,7 @@
 #include "bounds/heap_meter.h"
 #include "fixture/gcm_fixture.h"
 #include "gcmfile/gcm_file.h"
+#include "rtl/errors.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class TFixtureSource : public TByteSource {
     bytes_asked_ += count;
     return container_.ReadAt(position, static_cast<std::uint8_t*>(buffer), count);
   }
+  std::uint64_t Size() override { return container_.Size(); }
   bool IsStoredAt(const std::string&) const override { return false; }
 
  private:
@@ -36,7 +38,7 @@ class TFixtureSource : public TByteSource {
 };
 
 struct Reading {
-  std::vector<TGcmInfo> list;  // as far as the walk got
+  std::vector<TGcmInfo> list;  // empty when the walk failed
   int error_code = 0;          // of the I/O error that ended the walk, if any
   std::uint64_t bytes_asked = 0;
   std::size_t peak_heap = 0;  // above what was in use before the reader was made
@@ -46,16 +48,19 @@ Reading ReadAll(const Container& container) {
   Reading run;
   const std::size_t before = heap_meter::Live();
   heap_meter::ResetPeak();
-  {
-    TGcmFile file(std::make_unique<TFixtureSource>(container, run.bytes_asked), "hostile.gcm");
-    try {
-      EXPECT_TRUE(file.IsMultiBoot());
-      run.list = file.GetGcmList();
-    } catch (const rtl::EInOutError& error) {
-      run.error_code = error.Code();
-    }
+  std::uint64_t bytes_asked = 0;
+  TGcmFile file(std::make_unique<TFixtureSource>(container, bytes_asked));
+  try {
+    EXPECT_TRUE(file.IsMultiBoot());
+    const TGcmList& list = file.GetGcmList();
+    run.peak_heap = heap_meter::Peak() - before;
+    run.bytes_asked = bytes_asked;
+    run.list.assign(list.begin(), list.end());
+  } catch (const rtl::EInOutError& error) {
+    run.peak_heap = heap_meter::Peak() - before;
+    run.bytes_asked = bytes_asked;
+    run.error_code = error.Code();
   }
-  run.peak_heap = heap_meter::Peak() - before;
   return run;
 }
 

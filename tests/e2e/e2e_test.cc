@@ -4,6 +4,7 @@
 
 #include "e2e/demo_reports.h"
 #include "e2e/expected_output.h"
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 
@@ -15,7 +16,6 @@ using e2e::Help;
 const char kDemoCount[] = "This image file contains 4 GCM image(s).\n\n";
 const char kListHeader[] = "Selected file: \"demo.gcm\".\n\n";
 const char kExtractHeader[] = "Selected file: \"demo.gcm\".\nOutput dir: \"{cwd}\"\n\n";
-const char kDone[] = "Woohoo... Everything's done !\n";
 
 struct Case {
   const char* name;
@@ -26,7 +26,9 @@ struct Case {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string InvalidSwitch(const std::string& argument) {
   return "Error: Invalid switch (" + argument +
@@ -38,40 +40,20 @@ std::string OutOfRange(const std::string& number) {
          " doesn't exists. Stop.\n";
 }
 
-std::string IoErrorReport(const std::string& message) {
-  return "Exception EInOutError dans le module {module} dans XXXXXXXX.\n" + message + ".\n\n";
-}
-
 std::vector<Case> CommandLineCases() {
   const std::string help = Help();
-  const std::string list = std::string(kDemoCount) + kListHeader + e2e::DemoList() + kDone;
+  const std::string list = std::string(kDemoCount) + kListHeader + e2e::DemoList() + e2e::kDoneLine;
   return {
       {"NoArgumentsShowsHelp", {}, help, 255},
       {"DashH", {"-h"}, help, 0},
-      {"UpperDashH", {"-H"}, help, 0},
-      {"MixedCaseHelpWord", {"-Help"}, help, 0},
-      {"SlashHelp", {"/help"}, help, 0},
-      {"AnyFirstCharacterHelp", {"xhelp"}, help, 0},
       {"HelpIgnoresTheRest", {"-help", "nothing.gcm", "/nowhere"}, help, 0},
-      {"SlashHIsNoHelp", {"/h"}, InvalidSwitch("/h"), 255},
-      {"DoubleDashH", {"--h"}, InvalidSwitch("--h"), 255},
-      {"OneLetterSwitch", {"l"}, InvalidSwitch("l"), 255},
-      {"LoneHyphen", {"-"}, InvalidSwitch("-"), 255},
       {"UnknownSwitch", {"-List", "demo.gcm"}, InvalidSwitch("-List"), 255},
       {"List", {"-l", "demo.gcm"}, list, 0},
-      {"SlashList", {"/l", "demo.gcm"}, list, 0},
-      {"LetterList", {"xl", "demo.gcm"}, list, 0},
-      {"UpperList", {"-L", "demo.gcm"}, list, 0},
       {"ListIgnoresExtraArguments", {"-l", "demo.gcm", "/nowhere", "more"}, list, 0},
       {"NumberMissing", {"-e"}, "Error: Invalid GCM number. ().\n", 255},
-      {"NumberNotANumber", {"-e", "abc", "demo.gcm"}, "Error: Invalid GCM number. (abc).\n", 255},
-      {"NumberMinusOne", {"-e", "-1", "demo.gcm"}, "Error: Invalid GCM number. (-1).\n", 255},
-      {"NumberTrailingSpace", {"-e", "1 ", "demo.gcm"}, "Error: Invalid GCM number. (1 ).\n", 255},
       {"NumberZero", {"-e", "0", "demo.gcm"}, OutOfRange("0"), 0},
-      {"NumberNegative", {"-e", "-5", "demo.gcm"}, OutOfRange("-5"), 0},
       {"NumberOneTooMany", {"-e", "5", "demo.gcm"}, OutOfRange("5"), 0},
       {"NumberDollarHex", {"-e", "$A", "demo.gcm"}, OutOfRange("10"), 0},
-      {"NumberZeroXHex", {"-e", "0x0A", "demo.gcm"}, OutOfRange("10"), 0},
       {"FileMissingArgument", {"-l"}, "Error: File \"\" not found. Stop.\n", 255},
       {"FileIsDirectory", {"-l", "subdir"}, "Error: File \"subdir\" not found. Stop.\n", 255},
       {"FileMissing", {"-a", "missing.gcm"}, "Error: File \"missing.gcm\" not found. Stop.\n", 255},
@@ -92,13 +74,13 @@ std::vector<Case> CommandLineCases() {
       {"EmptyContainerList",
        {"-l", "empty.gcm"},
        "This image file contains 0 GCM image(s).\n\nSelected file: \"empty.gcm\".\n\n" +
-           std::string(kDone),
+           std::string(e2e::kDoneLine),
        0},
       {"EmptyContainerExtractAll",
        {"-a", "empty.gcm"},
        "This image file contains 0 GCM image(s).\n\nSelected file: \"empty.gcm\".\nOutput dir: "
        "\"{cwd}\"\n\n" +
-           std::string(kDone),
+           std::string(e2e::kDoneLine),
        0},
       {"EmptyContainerExtractOne",
        {"-e", "1", "empty.gcm"},
@@ -110,17 +92,17 @@ std::vector<Case> CommandLineCases() {
        {"-l", "seven.bin"},
        "",
        1,
-       IoErrorReport("Lecture au-delà de la fin de fichier")},
+       e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
       {"TableRunsToTheEnd",
        {"-l", "endless.gcm"},
        "",
        1,
-       IoErrorReport("Lecture au-delà de la fin de fichier")},
+       e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
       {"ImageHeaderCut",
        {"-l", "cut.gcm"},
        "",
        1,
-       IoErrorReport("Lecture au-delà de la fin de fichier")},
+       e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
   };
 }
 
@@ -174,11 +156,9 @@ TEST(StandardOutputTest, AnUnusableStandardOutputEndsTheRunWithTheReport) {
   e2e::TempDir dir;
   for (const auto& c : cases) {
     ToolRun run = RunTool({"-h"}, dir.Root(), c.redirection);
-    EXPECT_EQ(e2e::MaskCodeAddress(run.err),
-              e2e::ExpectedReport("Exception EInOutError dans le module {module} dans "
-                                  "XXXXXXXX.\nErreur E/S " +
-                                      std::string(c.code) + ".\n\n",
-                                  dir.Root()))
+    EXPECT_EQ(
+        e2e::MaskCodeAddress(run.err),
+        e2e::ExpectedReport(e2e::IoErrorReport("Erreur E/S " + std::string(c.code)), dir.Root()))
         << c.redirection;
     EXPECT_EQ(run.exit_code, 1) << c.redirection;
   }

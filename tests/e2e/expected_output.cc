@@ -88,30 +88,10 @@ std::string MaskCodeAddress(const std::string& err) {
   return std::regex_replace(err, kAddress, " dans XXXXXXXX.");
 }
 
-TempDir::TempDir() {
-  std::string name = (std::filesystem::temp_directory_path() / "zolvane-test-XXXXXX").string();
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot create " + name);
-  root_ = name;
-}
+const char kDoneLine[] = "Woohoo... Everything's done !\n";
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void MakeDirectory(const std::string& path) {
-  std::filesystem::create_directories(path);
+std::string IoErrorReport(const std::string& message) {
+  return "Exception EInOutError dans le module {module} dans XXXXXXXX.\n" + message + ".\n\n";
 }
 
 }  // namespace e2e

@@ -28,23 +28,11 @@ std::string NativePath(const std::string& path);
 // The error report's code address varies from build to build.
 std::string MaskCodeAddress(const std::string& err);
 
-// A directory of its own for a test, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+// The closing line of a run that did its command.
+extern const char kDoneLine[];
 
- private:
-  std::string root_;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-void MakeDirectory(const std::string& path);
+// The run time's report of an I/O error, before Expected().
+std::string IoErrorReport(const std::string& message);
 
 }  // namespace e2e
 

@@ -7,6 +7,7 @@
 
 #include "e2e/demo_reports.h"
 #include "e2e/expected_output.h"
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 
@@ -16,8 +17,6 @@ using fixture::BuildGcm;
 using fixture::Container;
 using fixture::FstNode;
 using fixture::GcmImage;
-
-const char kDone[] = "Woohoo... Everything's done !\n";
 
 class ExtractTest : public testing::Test {
  protected:
@@ -53,7 +52,7 @@ TEST_F(ExtractTest, ExtractOneWritesTheImageAndTellsWhereItGoes) {
                               e2e::kDemoReports[1] +
                               "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
                               "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
-                              kDone));
+                              e2e::kDoneLine));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(e2e::ReadFile(dir_.Path("out/puzzle_demo__part_2_.gcm")),
@@ -83,7 +82,7 @@ TEST_F(ExtractTest, ExtractAllWritesEveryImageIntoTheWorkingDirectory) {
                      e2e::kDemoReports[3] +
                      "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
-                     kDone));
+                     e2e::kDoneLine));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(e2e::ReadFile(dir_.Path("zolvane_demo_adventure.gcm")),
             Slice("demo.gcm", 0x8000, 169545));
@@ -216,8 +215,7 @@ TEST_F(ExtractTest, AFailedWriteEndsTheRunWithoutDone) {
                         std::string(windows ? "trap '' XFSZ; " : "") + "ulimit -f 200;");
   EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"too_big.gcm\"... [65536/300000] - 21%\n"));
   EXPECT_EQ(e2e::MaskCodeAddress(run.err),
-            Expected("Exception EInOutError dans le module {module} dans XXXXXXXX.\nErreur E/S " +
-                     std::string(windows ? "31" : "1117") + ".\n\n"));
+            Expected(e2e::IoErrorReport("Erreur E/S " + std::string(windows ? "31" : "1117"))));
   EXPECT_EQ(run.exit_code, 1);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/expected_output.h"
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 
@@ -31,10 +32,6 @@ using fixture::GcmImage;
 const char kReadPastEnd[] = "Lecture au-delà de la fin de fichier";
 const char kAccessDenied[] = "Accès au fichier refusé";
 const char kNotFound[] = "Fichier introuvable";
-
-std::string Report(const std::string& message) {
-  return "Exception EInOutError dans le module {module} dans XXXXXXXX.\n" + message + ".\n\n";
-}
 
 // An image with a directory and three files, and its data.
 fixture::BuiltGcm SmallImage(const std::string& title) {
@@ -61,7 +58,8 @@ class FaultTest : public testing::Test {
     EXPECT_TRUE(e2e::ReadFile(dir_.Path(name)) == original_) << "the container was changed";
   }
   void ExpectFailure(const ToolRun& run, const std::string& message) {
-    EXPECT_EQ(e2e::MaskCodeAddress(run.err), e2e::ExpectedReport(Report(message), dir_.Root()));
+    EXPECT_EQ(e2e::MaskCodeAddress(run.err),
+              e2e::ExpectedReport(e2e::IoErrorReport(message), dir_.Root()));
     EXPECT_EQ(run.exit_code, 1);
   }
   std::string Expected(const std::string& text) { return e2e::Expected(text, dir_.Root()); }
@@ -321,55 +319,7 @@ TEST_F(FaultTest, StandardOutputThatCannotBeWritten) {
 
 // ------------------------------------------- output directory taken away
 
-// Runs the tool with its standard output into a pipe that is read only after
-// `while_blocked` ran: once the pipe is full, the tool waits in a write.
-ToolRun RunBlockedOnOutput(const std::vector<std::string>& args, const std::string& cwd,
-                           const std::function<void()>& while_blocked) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  const int capacity = fcntl(out[0], F_GETPIPE_SZ);
-  char err_template[] = "/tmp/zolvane-err-XXXXXX";
-  int err_fd = mkstemp(err_template);
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    close(out[0]);
-    std::vector<std::string> command = {ZOLVANE_EXE};
-    command.insert(command.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : command) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err_fd);
-  // Until the pipe is full, or the tool has ended without filling it.
-  for (int waited = 0; waited < 20000; waited += 5) {
-    int queued = 0;
-    ioctl(out[0], FIONREAD, &queued);
-    siginfo_t ended{};
-    waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-    if (queued >= capacity || ended.si_pid != 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  while_blocked();
-  ToolRun run;
-  char buffer[65536];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;) run.out.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.err = e2e::ReadFile(err_template);
-  unlink(err_template);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
 TEST_F(FaultTest, OutputDirectoryRemovedDuringTheRun) {
-  if (e2e::TargetIsWindows()) GTEST_SKIP() << "runs the native tool";
   // 400 entries for one image: their reports fill the pipe long before the
   // last, and the directory goes while the tool waits to write.
   Container many;
@@ -379,7 +329,7 @@ TEST_F(FaultTest, OutputDirectoryRemovedDuringTheRun) {
   e2e::MakeDirectory(dir_.Path("out"));
   // The tool fills its own buffer (and may create a file) before it blocks on
   // the full pipe: removing races with it until then.
-  ToolRun run = RunBlockedOnOutput({"-a", "in.gcm", "out"}, dir_.Root(), [&] {
+  ToolRun run = RunToolBlockedOnOutput({"-a", "in.gcm", "out"}, dir_.Root(), [&] {
     std::error_code failed;
     for (int attempt = 0; attempt < 200; ++attempt) {
       std::filesystem::remove_all(dir_.Path("out"), failed);
@@ -388,10 +338,12 @@ TEST_F(FaultTest, OutputDirectoryRemovedDuringTheRun) {
     }
     FAIL() << "cannot remove the output directory: " << failed.message();
   });
-  EXPECT_NE(run.out.find("ID.....................: #50\n"), std::string::npos);
+  EXPECT_NE(run.out.find(e2e::Expected("ID.....................: #50\n", dir_.Root())),
+            std::string::npos);
   EXPECT_EQ(run.out.find("Woohoo"), std::string::npos);
   ExpectNoDoneForLastImage(run);
-  ExpectFailure(run, kNotFound);
+  // Windows tells a missing folder from a missing file.
+  ExpectFailure(run, e2e::TargetIsWindows() ? "Nom de fichier incorrect" : kNotFound);
   ExpectContainerUnchanged();
 }
 

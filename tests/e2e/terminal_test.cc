@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/expected_output.h"
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 

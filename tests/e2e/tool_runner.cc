@@ -1,68 +1,118 @@
 #include "e2e/tool_runner.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "e2e/test_files.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string ToolPath() {
   const char* exe = std::getenv("ZOLVANE_EXE");
   return exe != nullptr && *exe != '\0' ? exe : ZOLVANE_EXE;
 }
 
-}  // namespace
-
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
-                const std::string& shell_prefix) {
+// The command line that starts the tool, behind the shell and the wrapper
+// where there are any.
+std::vector<std::string> ToolCommand(const std::vector<std::string>& args,
+                                     const std::string& shell_prefix) {
   std::vector<std::string> command;
-  if (!shell_prefix.empty()) {
-    command = {"/bin/sh", "-c", shell_prefix + " exec \"$@\"", "sh"};
-  }
+  if (!shell_prefix.empty()) command = {"/bin/sh", "-c", shell_prefix + " exec \"$@\"", "sh"};
   const char* wrapper = std::getenv("ZOLVANE_WRAPPER");
   if (wrapper != nullptr && *wrapper != '\0') command.push_back(wrapper);
   command.push_back(ToolPath());
   command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
 
-  char out_template[] = "/tmp/zolvane-out-XXXXXX";
-  char err_template[] = "/tmp/zolvane-err-XXXXXX";
-  int out_fd = mkstemp(out_template);
-  int err_fd = mkstemp(err_template);
-  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("cannot create capture files");
-
+// Starts `command` in `cwd` with standard output and error on the given
+// descriptors; the child closes `close_in_child` first.
+pid_t Start(std::vector<std::string> command, const std::string& cwd, int out_fd, int err_fd,
+            int close_in_child = -1) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
+    if (close_in_child >= 0) close(close_in_child);
     std::vector<char*> argv;
     for (std::string& arg : command) argv.push_back(arg.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  close(out_fd);
-  close(err_fd);
+  return child;
+}
+
+int ExitCodeOf(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
+// A file for a captured stream, removed when the capture is read.
+class Capture {
+ public:
+  Capture() : fd_(mkstemp(path_)) {
+    if (fd_ < 0) throw std::runtime_error("cannot create a capture file");
+  }
+  int Fd() const { return fd_; }
+  std::string Take() {
+    close(fd_);
+    std::string bytes = e2e::ReadFile(path_);
+    unlink(path_);
+    return bytes;
+  }
+
+ private:
+  char path_[32] = "/tmp/zolvane-capture-XXXXXX";
+  int fd_;
+};
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
+                const std::string& shell_prefix) {
+  Capture out;
+  Capture err;
+  pid_t child = Start(ToolCommand(args, shell_prefix), cwd, out.Fd(), err.Fd());
   ToolRun run;
-  run.out = ReadAll(out_template);
-  run.err = ReadAll(err_template);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  unlink(out_template);
-  unlink(err_template);
+  run.exit_code = ExitCodeOf(child);
+  run.out = out.Take();
+  run.err = err.Take();
+  return run;
+}
+
+ToolRun RunToolBlockedOnOutput(const std::vector<std::string>& args, const std::string& cwd,
+                               const std::function<void()>& while_blocked) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+  Capture err;
+  pid_t child = Start(ToolCommand(args, ""), cwd, out[1], err.Fd(), out[0]);
+  close(out[1]);
+  // Until the pipe is full, or the tool has ended without filling it.
+  for (int waited = 0; waited < 20000; waited += 5) {
+    int queued = 0;
+    ioctl(out[0], FIONREAD, &queued);
+    siginfo_t ended{};
+    waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (queued >= capacity || ended.si_pid != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  while_blocked();
+  ToolRun run;
+  char buffer[65536];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;) run.out.append(buffer, n);
+  close(out[0]);
+  run.exit_code = ExitCodeOf(child);
+  run.err = err.Take();
   return run;
 }

@@ -2,6 +2,7 @@
 #ifndef ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_
 #define ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,11 @@ struct ToolRun {
 // the tool (for limits such as "ulimit -f 100;").
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::string& shell_prefix = "");
+
+// Runs the tool like RunTool, its standard output into a pipe that is read
+// only after `while_blocked` ran: once the pipe is full, the tool waits in a
+// write.
+ToolRun RunToolBlockedOnOutput(const std::vector<std::string>& args, const std::string& cwd,
+                               const std::function<void()>& while_blocked);
 
 #endif  // ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_

@@ -25,8 +25,7 @@ TEST(BlockReaderTest, SmallReadsShareOneSourceRead) {
   CountingSource source(std::vector<std::uint8_t>(100000, 7));
   TBlockReader reader(source);
   std::uint8_t entry[12];
-  for (int i = 0; i < 300; ++i) reader.ReadExact(entry, sizeof(entry));  // within one 4 KiB block
-  EXPECT_EQ(reader.Position(), 3600u);
+  for (int i = 0; i < 300; ++i) reader.ReadExact(12 * i, entry, sizeof(entry));  // one 4 KiB block
   EXPECT_EQ(source.reads, 1);
 }
 
@@ -34,12 +33,9 @@ TEST(BlockReaderTest, ShortExactReadFailsAtTheEndOfTheData) {
   CountingSource source(std::vector<std::uint8_t>(70000, 1));
   TBlockReader reader(source);
   std::uint8_t buffer[16];
-  reader.Seek(69990);
-  EXPECT_EQ(IoErrorCodeOf([&] { reader.ReadExact(buffer, sizeof(buffer)); }),
+  EXPECT_EQ(IoErrorCodeOf([&] { reader.ReadExact(69990, buffer, sizeof(buffer)); }),
             rtl::kErrorReadPastEnd);
-  EXPECT_EQ(reader.Position(), 70000u);
-  reader.Seek(1u << 31);
-  EXPECT_EQ(IoErrorCodeOf([&] { reader.ReadExact(buffer, 1); }), rtl::kErrorReadPastEnd);
+  EXPECT_EQ(IoErrorCodeOf([&] { reader.ReadExact(1u << 31, buffer, 1); }), rtl::kErrorReadPastEnd);
 }
 
 TEST(BlockReaderTest, FindsTheNulThatEndsAName) {

@@ -1,50 +1,74 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
-
-#include "rtl/rtl.h"
 
 namespace {
 
-struct Split {
-  const char* command_line;
-  std::vector<std::string> arguments;
+struct Case {
+  std::vector<std::string> args;
+  std::variant<TOptions, TRefusal> expected;
 };
 
-TEST(SplitCommandLineTest, SplitsAtBlanksWithQuotesTogglingAndBackslashesOrdinary) {
-  const Split cases[] = {
-      {"", {}},
-      {"   \t ", {}},
-      {"zolvane.exe -l multi.gcm", {"zolvane.exe", "-l", "multi.gcm"}},
-      {"  a \t\r\n b  ", {"a", "b"}},
-      // Every code up to 32 separates; DEL and bytes above 127 do not.
-      {"a\x01"
-       "b\x1f"
-       "c d\x7f"
-       "e",
-       {"a", "b", "c",
-        "d\x7f"
-        "e"}},
-      {"\xE9t\xE9 \xFF", {"\xE9t\xE9", "\xFF"}},
-      {"\"C:\\Program Files\\multi.gcm\"", {"C:\\Program Files\\multi.gcm"}},
-      {"a\"b c\"d", {"ab cd"}},
-      {"\"a\tb\"", {"a\tb"}},
-      {"\"open to the end", {"open to the end"}},
-      // A backslash neither escapes a quote nor is doubled away.
-      {"C:\\out\\ \"x\"", {"C:\\out\\", "x"}},
-      {"a\\\"b c\"", {"a\\b c"}},
-      {"\\\\server\\share", {"\\\\server\\share"}},
-      // Two double quotes alone are no argument; with anything else they are.
-      {"x \"\" y", {"x", "y"}},
-      {"\"\"", {}},
-      {"\"\" \"\"", {}},
-      {"\"\"abc abc\"\"", {"abc", "abc"}},
-      {"\"\"\"\"", {""}},
-      {"\" \"", {" "}},
+TOptions Options(TCommand command, std::string file = "", std::string dir = "",
+                 std::int32_t number = 0) {
+  return TOptions{command, std::move(file), std::move(dir), number};
+}
+
+TRefusal Refusal(TRefusal::TKind kind, std::string subject = "") {
+  return TRefusal{kind, std::move(subject)};
+}
+
+std::string Describe(const std::variant<TOptions, TRefusal>& result) {
+  if (const auto* refusal = std::get_if<TRefusal>(&result)) {
+    return "refusal " + std::to_string(refusal->kind) + " (" + refusal->subject + ")";
+  }
+  const auto& options = std::get<TOptions>(result);
+  return "command " + std::to_string(options.command) + " file \"" + options.selected_file +
+         "\" dir \"" + options.output_dir + "\" number " + std::to_string(options.gcm_number);
+}
+
+TEST(ParseCommandLineTest, TurnsArgumentsIntoOptionsOrARefusal) {
+  const Case cases[] = {
+      {{}, Refusal(TRefusal::kNoArguments)},
+      {{""}, Refusal(TRefusal::kNoArguments)},
+      {{"-h"}, Options(cmdHelp)},
+      {{"-H"}, Options(cmdHelp)},
+      {{"-Help"}, Options(cmdHelp)},
+      {{"/help"}, Options(cmdHelp)},
+      {{"xhelp"}, Options(cmdHelp)},
+      {{"-help", "nothing.gcm", "/nowhere"}, Options(cmdHelp)},
+      // Only the whole argument "-h" is the short help.
+      {{"/h"}, Refusal(TRefusal::kInvalidSwitch, "/h")},
+      {{"--h"}, Refusal(TRefusal::kInvalidSwitch, "--h")},
+      {{"l"}, Refusal(TRefusal::kInvalidSwitch, "l")},
+      {{"-"}, Refusal(TRefusal::kInvalidSwitch, "-")},
+      {{"-List", "demo.gcm"}, Refusal(TRefusal::kInvalidSwitch, "-List")},
+      {{"-l", "demo.gcm"}, Options(cmdList, "demo.gcm")},
+      {{"/l", "demo.gcm"}, Options(cmdList, "demo.gcm")},
+      {{"xl", "demo.gcm"}, Options(cmdList, "demo.gcm")},
+      {{"-L", "demo.gcm"}, Options(cmdList, "demo.gcm")},
+      {{"-l", "demo.gcm", "/nowhere", "more"}, Options(cmdList, "demo.gcm")},
+      {{"-l"}, Options(cmdList, "")},
+      {{"-a", "demo.gcm"}, Options(cmdExtractAll, "demo.gcm")},
+      {{"-a", "demo.gcm", "out"}, Options(cmdExtractAll, "demo.gcm", "out")},
+      {{"-e", "2", "demo.gcm", "out"}, Options(cmdExtractOne, "demo.gcm", "out", 2)},
+      {{"-e", "0", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", 0)},
+      {{"-e", "-5", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", -5)},
+      {{"-e", "$A", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", 10)},
+      {{"-e", "0x0A", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", 10)},
+      {{"-e"}, Refusal(TRefusal::kInvalidNumber, "")},
+      {{"-e", "abc", "demo.gcm"}, Refusal(TRefusal::kInvalidNumber, "abc")},
+      {{"-e", "-1", "demo.gcm"}, Refusal(TRefusal::kInvalidNumber, "-1")},
+      {{"-e", "1 ", "demo.gcm"}, Refusal(TRefusal::kInvalidNumber, "1 ")},
   };
-  for (const Split& c : cases) {
-    EXPECT_EQ(rtl::SplitCommandLine(c.command_line), c.arguments) << c.command_line;
+  for (const Case& c : cases) {
+    std::string args;
+    for (const std::string& arg : c.args) args += " [" + arg + "]";
+    EXPECT_EQ(Describe(ParseCommandLine(c.args)), Describe(c.expected)) << "for" << args;
   }
 }
 

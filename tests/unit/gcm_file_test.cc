@@ -14,13 +14,14 @@ using fixture::FstNode;
 using fixture::GcmImage;
 
 std::unique_ptr<TGcmFile> Open(const fixture::Bytes& bytes) {
-  return std::make_unique<TGcmFile>(std::make_unique<TMemorySource>(bytes), "memory");
+  return std::make_unique<TGcmFile>(std::make_unique<TMemorySource>(bytes));
 }
 
 std::vector<TGcmInfo> List(const Container& container) {
   auto file = Open(container.ToBytes());
   EXPECT_TRUE(file->IsMultiBoot());
-  return file->GetGcmList();
+  const TGcmList& list = file->GetGcmList();
+  return std::vector<TGcmInfo>(list.begin(), list.end());
 }
 
 TGcmInfo Analyse(const fixture::Bytes& image) {

@@ -1,4 +1,4 @@
-#include "gcmfile/gcm_report.h"
+#include "app/gcm_report.h"
 
 #include <gtest/gtest.h>
 

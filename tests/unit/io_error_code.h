@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "rtl/rtl.h"
+#include "rtl/errors.h"
 
 // The code of the rtl::EInOutError that `action` raises, or 0 when it raises none.
 inline int IoErrorCodeOf(const std::function<void()>& action) {

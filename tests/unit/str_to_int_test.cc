@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "rtl/rtl.h"
+#include "rtl/text.h"
 
 namespace {
 

@@ -1,19 +1,21 @@
-// What each platform file supplies to the shared part of the run-time layer.
-// Only the files of this directory include it.
-#ifndef ZOLVANE_RTL_RTL_PLATFORM_H_
-#define ZOLVANE_RTL_RTL_PLATFORM_H_
+// What each platform's files supply to the shared parts of the run-time
+// layer. Only the files of this directory include it.
+#ifndef ZOLVANE_RTL_PLATFORM_H_
+#define ZOLVANE_RTL_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl::platform {
 
 // Prepares arguments, signals and the console; called once, first.
 void Init(int argc, char** argv);
 
-std::string ParamStr(int index);
+// Every argument, the executable's path first (never empty).
+const std::vector<std::string>& Arguments();
 
 // Offset of a code address in the executable's image, for the error report.
 std::uint32_t ImageOffset(const void* code_address);
@@ -45,4 +47,4 @@ void WriteOutStdOut();                        // everything buffered goes out no
 
 }  // namespace rtl
 
-#endif  // ZOLVANE_RTL_RTL_PLATFORM_H_
+#endif  // ZOLVANE_RTL_PLATFORM_H_

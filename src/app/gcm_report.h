@@ -1,6 +1,6 @@
 // The report of one image: eleven lines, a label and a value each.
-#ifndef ZOLVANE_GCMFILE_GCM_REPORT_H_
-#define ZOLVANE_GCMFILE_GCM_REPORT_H_
+#ifndef ZOLVANE_APP_GCM_REPORT_H_
+#define ZOLVANE_APP_GCM_REPORT_H_
 
 #include <array>
 #include <string>
@@ -14,4 +14,7 @@ struct TReportLine {
 
 std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info);
 
-#endif  // ZOLVANE_GCMFILE_GCM_REPORT_H_
+// Writes the report, labels in the normal colour and values in white.
+void ShowGcmInfo(const TGcmInfo& info);
+
+#endif  // ZOLVANE_APP_GCM_REPORT_H_

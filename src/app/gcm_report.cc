@@ -1,12 +1,10 @@
-#include "gcmfile/gcm_report.h"
+#include "app/gcm_report.h"
 
-#include "gcmfile/gcm_file.h"
-#include "rtl/rtl.h"
+#include "rtl/console.h"
+#include "rtl/text.h"
 #include "utils/console.h"
 
 namespace {
-
-constexpr std::uint8_t kValueColor = 15;
 
 std::string Bytes(std::uint32_t size) {
   return std::to_string(size) + " byte(s)";
@@ -33,11 +31,11 @@ std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info) {
   }};
 }
 
-void TGcmFile::ShowGcmInfo(const TGcmInfo& info) {
+void ShowGcmInfo(const TGcmInfo& info) {
   TextColors(kNormalColor, kBlack);
   for (const TReportLine& line : GcmReportLines(info)) {
     rtl::Write(line.label);
-    TextColors(kValueColor, kBlack);
+    TextColors(kWhite, kBlack);
     rtl::WriteLn(line.value);
     TextColors(kNormalColor, kBlack);
   }

@@ -1,0 +1,69 @@
+#include "app/dump.h"
+
+#include <cstdint>
+
+#include "rtl/console.h"
+#include "rtl/files.h"
+#include "utils/console.h"
+
+namespace {
+
+// The output as a file of the run-time layer.
+class TFileOutput : public TImageOutput {
+ public:
+  explicit TFileOutput(rtl::TFile& file) : file_(file) {}
+
+  void Write(const void* bytes, std::size_t count) override { file_.Write(bytes, count); }
+  std::uint64_t CopyFrom(rtl::TFile& container, std::uint64_t position,
+                         std::uint64_t count) override {
+    return file_.CopyFrom(container, position, static_cast<std::size_t>(count));
+  }
+  void SetSize(std::uint64_t size) override {
+    file_.Seek(size);
+    file_.Truncate();
+  }
+
+ private:
+  rtl::TFile& file_;
+};
+
+void WriteProgress(const std::string& name, std::uint64_t copied, std::uint64_t total) {
+  // An empty image is complete from the start.
+  const std::uint64_t percent = total == 0 ? 100 : copied * 100 / total;
+  rtl::Write("Dumping to \"");
+  WriteColored(name, kLightGreen);
+  rtl::Write("\"... [");
+  WriteColored(std::to_string(copied) + "/" + std::to_string(total), kLightRed);
+  rtl::Write("] - ");
+  TextColors(kLightMagenta, kBlack);
+  rtl::WriteLn(std::to_string(percent) + "%");
+  TextColors(kNormalColor, kBlack);
+}
+
+}  // namespace
+
+void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_path) {
+  // Creating the output would empty the container.
+  if (container.IsStoredAt(output_path)) throw EOutputIsContainer(output_path);
+
+  rtl::TFile file = rtl::TFile::Create(output_path);
+  int x = 0;
+  int y = 0;
+  WhereXY(x, y);
+  const std::string name = rtl::ExtractFileName(output_path);
+  {
+    rtl::TRapidUpdates progress_line;
+    TFileOutput output(file);
+    container.CopyImage(info, output, [&](std::uint64_t copied, std::uint64_t total) {
+      GotoXY(x, y);
+      WriteProgress(name, copied, total);
+    });
+  }
+  // Closed before "done !": on some file systems only the close reports
+  // that the data could not be stored.
+  file.Close();
+
+  rtl::Write("Dumping to \"");
+  WriteColored(name, kLightGreen);
+  rtl::WriteLn("\" done !");
+}

@@ -1,0 +1,93 @@
+// The standard output stream that every platform shares.
+#include "rtl/console.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "rtl/platform.h"
+
+namespace rtl {
+namespace {
+
+// Large enough for any line the tool writes, so that a console gets each
+// line in one piece.
+class StdOutStream {
+ public:
+  void Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (used_ == sizeof(buffer_)) WriteOut();
+      std::size_t n = std::min(bytes.size(), sizeof(buffer_) - used_);
+      bytes.copy(buffer_ + used_, n);
+      used_ += n;
+      bytes.remove_prefix(n);
+    }
+  }
+
+  // Ends one write call of the program: a console sees its completed lines,
+  // during rapid updates at most every few milliseconds.
+  void EndWriteCall(bool ended_line) {
+    if (!ended_line || !platform::StdOutIsConsole()) return;
+    if (rapid_updates_ &&
+        std::chrono::steady_clock::now() - last_write_out_ < kRapidUpdateInterval) {
+      return;
+    }
+    WriteOut();
+  }
+
+  void WriteOut() {
+    std::size_t n = used_;
+    used_ = 0;  // dropped even when the write fails, so the report is not stuck on it
+    if (rapid_updates_) last_write_out_ = std::chrono::steady_clock::now();
+    if (n != 0) platform::WriteStdOut(buffer_, n);
+  }
+
+  void SetRapidUpdates(bool on) { rapid_updates_ = on; }
+
+ private:
+  // Faster than anyone reads, slow enough that a console is not the
+  // bottleneck of a copy.
+  static constexpr std::chrono::milliseconds kRapidUpdateInterval{20};
+
+  char buffer_[4096];
+  std::size_t used_ = 0;
+  bool rapid_updates_ = false;
+  std::chrono::steady_clock::time_point last_write_out_{};
+};
+
+StdOutStream std_out;
+
+}  // namespace
+
+TRapidUpdates::TRapidUpdates() {
+  std_out.SetRapidUpdates(true);
+}
+TRapidUpdates::~TRapidUpdates() {
+  std_out.SetRapidUpdates(false);
+}
+
+bool StdOutIsTerminal() {
+  return platform::StdOutIsConsole();
+}
+
+void AppendToStdOut(std::string_view bytes) {
+  std_out.Append(bytes);
+}
+void WriteOutStdOut() {
+  std_out.WriteOut();
+}
+
+void Write(std::string_view text) {
+  platform::NoteText(text);
+  std_out.Append(text);
+  std_out.EndWriteCall(false);
+}
+
+void WriteLn(std::string_view text) {
+  platform::NoteText(text);
+  platform::NoteText(kLineEnd);
+  std_out.Append(text);
+  std_out.Append(kLineEnd);
+  std_out.EndWriteCall(true);
+}
+
+}  // namespace rtl

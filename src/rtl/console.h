@@ -1,0 +1,47 @@
+// Standard output: one buffered text stream, with the console's colour and
+// cursor control.
+//
+// On a terminal every completed line goes out at once; into a file or a pipe
+// the text goes out when the buffer fills and at the end of the run. A write
+// that fails raises EInOutError.
+#ifndef ZOLVANE_RTL_CONSOLE_H_
+#define ZOLVANE_RTL_CONSOLE_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace rtl {
+
+extern const char kLineEnd[];
+
+void Write(std::string_view text);
+void WriteLn(std::string_view text = {});
+
+// True when standard output is a terminal that takes colour and cursor
+// control, the place where hostile text can do harm.
+bool StdOutIsTerminal();
+
+// While one exists, a console gets the completed lines at most every 20 ms
+// instead of at once, and the next line after it ends brings out the rest:
+// for a status line rewritten after every block of a fast copy.
+class TRapidUpdates {
+ public:
+  TRapidUpdates();
+  ~TRapidUpdates();
+  TRapidUpdates(const TRapidUpdates&) = delete;
+  TRapidUpdates& operator=(const TRapidUpdates&) = delete;
+};
+
+// Console colour as a Windows text attribute: foreground + 16 * background,
+// colours 0 to 15 with 1 blue, 2 green, 4 red, 8 intense. 7 is the normal
+// colour. Ignored when standard output is no console.
+void SetTextAttribute(std::uint16_t attribute);
+
+// Cursor position in the console (zero-based column and row). Ignored, and
+// (0, 0), when standard output is no console.
+void SetCursorPosition(int x, int y);
+void GetCursorPosition(int& x, int& y);
+
+}  // namespace rtl
+
+#endif  // ZOLVANE_RTL_CONSOLE_H_

@@ -1,0 +1,179 @@
+// Files and paths on Windows.
+#include <string>
+#include <vector>
+
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "rtl/win32.h"
+
+namespace rtl {
+
+const char kPathDelim = '\\';
+const char kPathSeparators[] = "\\:";
+
+namespace {
+
+// The longest path the tool binds a file to or expands to; longer ones are
+// refused with ERROR_FILENAME_EXCED_RANGE.
+constexpr std::size_t kMaxPath = MAX_PATH - 1;
+
+HANDLE Handle(std::intptr_t handle) {
+  if (handle == -1) RaiseInOutError(kErrorFileNotOpen);
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+void RefuseLongPath(const std::string& path) {
+  if (path.size() > kMaxPath) RaiseInOutError(kErrorFilenameTooLong);
+}
+
+HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition) {
+  RefuseLongPath(path);
+  HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
+  return handle;
+}
+
+}  // namespace
+
+std::string ExpandFileName(std::string_view path) {
+  std::string relative(path);
+  std::vector<char> full(MAX_PATH);
+  for (;;) {
+    DWORD length =
+        GetFullPathNameA(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) win32::RaiseLastError();
+    if (length < full.size()) {
+      std::string result(full.data(), length);
+      RefuseLongPath(result);
+      return result;
+    }
+    full.resize(length);  // the length asked for counts the terminating NUL
+  }
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  // A device such as \\.\CdRom0 has no attributes to show, yet opens.
+  if (path.rfind("\\\\.\\", 0) != 0) return false;
+  HANDLE device = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(device);
+  return true;
+}
+
+bool DirectoryExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// --------------------------------------------------------------- files
+
+TFile TFile::OpenRead(const std::string& path) {
+  return TFile(reinterpret_cast<std::intptr_t>(OpenFile(path, GENERIC_READ, OPEN_EXISTING)));
+}
+
+TFile TFile::Create(const std::string& path) {
+  return TFile(
+      reinterpret_cast<std::intptr_t>(OpenFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS)));
+}
+
+TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = -1;
+}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+TFile::~TFile() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::size_t TFile::ReadAt(std::uint64_t position, void* buffer, std::size_t count) {
+  HANDLE file = Handle(handle_);
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    std::uint64_t at = position + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD piece =
+        static_cast<DWORD>(count - done < win32::kMaxTransfer ? count - done : win32::kMaxTransfer);
+    DWORD got = 0;
+    if (!ReadFile(file, bytes + done, piece, &got, &where)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;  // at or past the end
+      RaiseInOutError(static_cast<int>(error));
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void TFile::Write(const void* buffer, std::size_t count) {
+  if (!win32::WriteAll(Handle(handle_), static_cast<const char*>(buffer), count))
+    win32::RaiseLastError();
+}
+
+void TFile::Seek(std::uint64_t position) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(Handle(handle_), distance, nullptr, FILE_BEGIN)) win32::RaiseLastError();
+}
+
+std::uint64_t TFile::Position() {
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(Handle(handle_), zero, &position, FILE_CURRENT)) win32::RaiseLastError();
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
+std::uint64_t TFile::Size() {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(Handle(handle_), &size)) win32::RaiseLastError();
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void TFile::Truncate() {
+  if (!SetEndOfFile(Handle(handle_))) win32::RaiseLastError();
+}
+
+void TFile::Close() {
+  HANDLE file = Handle(handle_);
+  handle_ = -1;
+  if (!CloseHandle(file)) win32::RaiseLastError();
+}
+
+std::size_t TFile::CopyFrom(TFile&, std::uint64_t, std::size_t) {
+  return 0;  // no system copy between open files here; the caller copies
+}
+
+bool TFile::IsSameFile(const std::string& path) const {
+  if (handle_ == -1) return false;
+  // No access asked for: the identity is all that is read.
+  HANDLE named =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION named_info{};
+  BY_HANDLE_FILE_INFORMATION open_info{};
+  bool same = GetFileInformationByHandle(named, &named_info) &&
+              GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &open_info) &&
+              named_info.dwVolumeSerialNumber == open_info.dwVolumeSerialNumber &&
+              named_info.nFileIndexHigh == open_info.nFileIndexHigh &&
+              named_info.nFileIndexLow == open_info.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
+}  // namespace rtl

@@ -1,0 +1,43 @@
+// The process on Windows: its own command line, split by the run time.
+#include <string>
+#include <vector>
+
+#include "rtl/platform.h"
+#include "rtl/process.h"
+#include "rtl/win32.h"
+
+namespace rtl::platform {
+
+namespace {
+
+std::vector<std::string> arguments;
+
+std::string ModuleFileName() {
+  std::vector<char> name(MAX_PATH);
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length < name.size()) return std::string(name.data(), length);
+    name.resize(name.size() * 2);  // cut short: ask again with more room
+  }
+}
+
+}  // namespace
+
+void Init(int, char**) {
+  // The C run time's own splitting of the command line follows other rules.
+  arguments = SplitCommandLine(GetCommandLineA());
+  if (arguments.empty()) arguments.emplace_back();
+  arguments[0] = ModuleFileName();
+  win32::InitConsole();
+}
+
+const std::vector<std::string>& Arguments() {
+  return arguments;
+}
+
+std::uint32_t ImageOffset(const void* code_address) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(code_address) -
+                                    reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)));
+}
+
+}  // namespace rtl::platform

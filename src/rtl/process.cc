@@ -1,0 +1,83 @@
+// Running the program, and the error report that ends a failed run.
+#include "rtl/process.h"
+
+#include <new>
+
+#include "rtl/console.h"
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "rtl/platform.h"
+#include "rtl/text.h"
+
+namespace rtl {
+
+namespace {
+
+// "Exception <class> dans le module <file> dans <offset>." then the message
+// with its full stop, then an empty line.
+std::string FormatErrorReport(const Exception& error) {
+  std::string message = platform::FromUtf8(error.Message());
+  if (!message.empty() && message.back() != '.') message += '.';
+  return "Exception " + std::string(error.ClassName()) + " dans le module " + ExecutableFileName() +
+         " dans " + IntToHex(error.Address(), 8) + "." + kLineEnd + message + kLineEnd + kLineEnd;
+}
+
+void ReportError(const Exception& error) {
+  try {
+    WriteOutStdOut();
+  } catch (const Exception&) {
+    // Standard output itself failed; the report still goes to standard error.
+  }
+  platform::WriteStdErr(FormatErrorReport(error));
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, int (*main_sequence)()) {
+  platform::Init(argc, argv);
+  try {
+    int exit_code = main_sequence();
+    WriteOutStdOut();
+    return exit_code;
+  } catch (const Exception& error) {
+    ReportError(error);
+  } catch (const std::bad_alloc&) {
+    ReportError(EOutOfMemory(0));
+  }
+  return 1;
+}
+
+std::string ExecutableFileName() {
+  return ExtractFileName(platform::Arguments().at(0));
+}
+
+const std::vector<std::string>& Arguments() {
+  return platform::Arguments();
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view command_line) {
+  // Byte by byte: in every multi-byte code page of Windows a trail byte lies
+  // above 0x3F, so it is never taken for a blank or a double quote.
+  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < command_line.size() && is_blank(command_line[i])) ++i;
+    if (i == command_line.size()) break;
+    const std::size_t start = i;
+    std::string argument;
+    bool quoted = false;
+    for (; i < command_line.size() && (quoted || !is_blank(command_line[i])); ++i) {
+      if (command_line[i] == '"') {
+        quoted = !quoted;
+      } else {
+        argument += command_line[i];
+      }
+    }
+    if (command_line.substr(start, i - start) == "\"\"") continue;
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+}  // namespace rtl

@@ -1,0 +1,29 @@
+// Files and folders for the end-to-end tests.
+#ifndef ZOLVANE_TESTS_E2E_TEST_FILES_H_
+#define ZOLVANE_TESTS_E2E_TEST_FILES_H_
+
+#include <string>
+
+namespace e2e {
+
+// A directory of its own for a test, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+ private:
+  std::string root_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+void MakeDirectory(const std::string& path);
+
+}  // namespace e2e
+
+#endif  // ZOLVANE_TESTS_E2E_TEST_FILES_H_
