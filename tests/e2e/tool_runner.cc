@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -35,7 +36,10 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
   if (wrapper != nullptr && *wrapper != '\0') command.push_back(wrapper);
   command.push_back(ToolPath());
   command.insert(command.end(), args.begin(), args.end());
+  return RunProgram(std::move(command), cwd);
+}
 
+ToolRun RunProgram(std::vector<std::string> command, const std::string& cwd) {
   char out_template[] = "/tmp/zolvane-out-XXXXXX";
   char err_template[] = "/tmp/zolvane-err-XXXXXX";
   int out_fd = mkstemp(out_template);

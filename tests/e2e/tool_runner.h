@@ -19,4 +19,8 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::string& shell_prefix = "");
 
+// Runs `command` (its first word looked up on PATH) in `cwd`, captured the
+// same way: for the disc tools that check what the tool writes.
+ToolRun RunProgram(std::vector<std::string> command, const std::string& cwd);
+
 #endif  // ZOLVANE_TESTS_E2E_TOOL_RUNNER_H_
