@@ -247,6 +247,9 @@ struct WholeCase {
   const char* container;
   bool one_by_one;  // -e N for each image, else -a
 };
+void PrintTo(const WholeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WholeImagesTest : public InteropTest, public testing::WithParamInterface<WholeCase> {};
 
@@ -322,5 +325,82 @@ TEST_F(InteropTest, CutContainerWarnsAndKeepsWhatItHolds) {
       << test.out;
   EXPECT_NE(test.out.find("\n3 image(s) tested, 1 damaged.\n"), std::string::npos) << test.out;
 }
+
+// The fixture's own images in every layout it offers: disc tools open
+// them where the fixture says its parts lie, and the tool extracts them whole.
+struct LayoutCase {
+  const char* name;
+  fixture::FileLayout files;
+  std::uint32_t dol_section_gap;
+  std::uint32_t dol_offset;  // 0: the default places
+  std::uint32_t fst_offset;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FixtureLayoutTest : public InteropTest, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(FixtureLayoutTest, DiscToolsAndTheToolFindEveryPart) {
+  GcmImage image;
+  image.title = "ZOLVANE LAYOUT";
+  image.dol_text_sizes = {0x400, 0x44};
+  image.dol_data_sizes = {0, 0x100};
+  image.dol_section_gap = GetParam().dol_section_gap;
+  image.files = GetParam().files;
+  image.dol_offset = GetParam().dol_offset;
+  image.fst_offset = GetParam().fst_offset;
+  image.root = {FstNode::File("first.bin", 5), FstNode::File("empty.bin", 0),
+                FstNode::Directory("audio", {FstNode::File("song.adp", 40000)}),
+                FstNode::File("last.bin", 70001)};
+  const fixture::BuiltGcm built = fixture::BuildGcm(image);
+  const std::string iso = Path(std::string("layout-") + GetParam().name + ".iso");
+  e2e::WriteFile(iso, std::string(built.bytes.begin(), built.bytes.end()));
+
+  EXPECT_EQ(interop::SevereProblems(iso, discs_->User()), "");
+  const WitListing wit = interop::ListWithWit(iso);
+  ASSERT_EQ(wit.error, "");
+  EXPECT_EQ(wit.files, 4u);
+  EXPECT_EQ(wit.files_size, 110006u);
+  EXPECT_EQ(wit.need, built.need);
+  EXPECT_EQ(wit.sizes.at("sys/main.dol"), built.dol_end - built.dol_offset);
+
+  const std::string name = std::string("layout-") + GetParam().name + ".gcm";
+  fixture::Container container;
+  container.AddImage(0x8000, built.bytes)
+      .Place(0x8000 + built.bytes.size(), fixture::Bytes(0x9000, 0xA5));
+  container.WriteTo(Path(name));
+  const std::string out = Path(std::string("layout-") + GetParam().name);
+  e2e::MakeDirectory(out);
+  const ToolRun run = RunTool({"-e", "1", name, out}, discs_->dir.Root());
+  EXPECT_EQ(Number(Report(run.out, 1).at("Total GCM size")), built.total_size);
+  ASSERT_EQ(DoneFiles(run.out).size(), 1u);
+  const std::string extracted = e2e::ReadFile(out + "/" + DoneFiles(run.out)[0]);
+  const std::uint64_t length = std::max(built.total_size, built.need);
+  EXPECT_EQ(extracted.size(), length);
+  EXPECT_TRUE(extracted == e2e::ReadFile(Path(name)).substr(0x8000, length));
+}
+
+fixture::FileLayout Layout(std::uint32_t alignment, std::uint32_t gap, std::uint32_t first_file) {
+  fixture::FileLayout layout;
+  layout.alignment = alignment;
+  layout.gap = gap;
+  layout.first_file = first_file;
+  return layout;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FixtureLayoutTest,
+    testing::Values(LayoutCase{"one_behind_another", Layout(4, 0, 0), 0, 0, 0},
+                    LayoutCase{"on_32_kib", Layout(0x8000, 0, 0), 0, 0, 0},
+                    LayoutCase{"with_gaps", Layout(4, 0x1234, 0), 0, 0, 0},
+                    LayoutCase{"far_behind_the_table", Layout(4, 0, 0x200000), 0, 0, 0},
+                    LayoutCase{"dol_sections_apart", Layout(4, 0, 0), 0x500, 0, 0},
+                    // The DOL last, so that its gaps decide the image's end.
+                    LayoutCase{"dol_apart_behind_the_files", Layout(4, 0, 0), 0x500, 0x40000,
+                               0x5000}),
+    [](const testing::TestParamInfo<LayoutCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace
