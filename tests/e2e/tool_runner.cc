@@ -80,9 +80,13 @@ class Capture {
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::string& shell_prefix) {
+  return RunProgram(ToolCommand(args, shell_prefix), cwd);
+}
+
+ToolRun RunProgram(std::vector<std::string> command, const std::string& cwd) {
   Capture out;
   Capture err;
-  pid_t child = Start(ToolCommand(args, shell_prefix), cwd, out.Fd(), err.Fd());
+  pid_t child = Start(std::move(command), cwd, out.Fd(), err.Fd());
   ToolRun run;
   run.exit_code = ExitCodeOf(child);
   run.out = out.Take();

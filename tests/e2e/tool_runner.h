@@ -20,6 +20,10 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::string& shell_prefix = "");
 
+// Runs `command` (its first word looked up on PATH) in `cwd`, captured the
+// same way: for the disc tools that check what the tool writes.
+ToolRun RunProgram(std::vector<std::string> command, const std::string& cwd);
+
 // Runs the tool like RunTool, its standard output into a pipe that is read
 // only after `while_blocked` ran: once the pipe is full, the tool waits in a
 // write.
