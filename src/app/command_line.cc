@@ -7,7 +7,7 @@ namespace {
 
 // Switch words by command. A word equal to the cmdError entry is refused
 // like any unknown word: only the whole argument "-h" asks for help.
-const char* const SwitchTable[] = {"l", "a", "e", "help", "h"};
+const char* const SwitchTable[] = {"l", "a", "e", "help", "h", "t", "j"};
 
 // An argument beyond the last one reads as empty text.
 std::string Argument(const std::vector<std::string>& arguments, std::size_t number) {
@@ -20,16 +20,18 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   const std::string switch_argument = Argument(arguments, 1);
   if (switch_argument.empty()) return TRefusal{TRefusal::kNoArguments, ""};
   TOptions options;
-  if (rtl::LowerCase(switch_argument) == "-h") {
-    options.command = cmdHelp;
-    return options;
-  }
+  // Whole arguments, before the switch word, which they would not be.
+  const std::string lowered = rtl::LowerCase(switch_argument);
+  if (lowered == "-h") options.command = cmdHelp;
+  if (lowered == "--help") options.command = cmdLongHelp;
+  if (lowered == "--version") options.command = cmdVersion;
+  if (options.command != cmdError) return options;
 
   // Whatever the first character is, a hyphen, a slash or a letter, it only
   // introduces the switch word.
   const std::string switch_word = rtl::LowerCase(switch_argument.substr(1));
-  for (int command = cmdList; command <= cmdError; ++command) {
-    if (switch_word == SwitchTable[command]) {
+  for (int command = cmdList; command <= cmdJson; ++command) {
+    if (command != cmdError && switch_word == SwitchTable[command]) {
       options.command = static_cast<TCommand>(command);
       break;
     }
@@ -45,7 +47,8 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   if (options.command == cmdHelp) return options;
 
   options.selected_file = Argument(arguments, file_argument);
-  if (options.command != cmdList) options.output_dir = Argument(arguments, file_argument + 1);
+  if (options.command == cmdExtractAll || options.command == cmdExtractOne)
+    options.output_dir = Argument(arguments, file_argument + 1);
   return options;
 }
 

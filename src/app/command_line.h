@@ -8,7 +8,17 @@
 #include <variant>
 #include <vector>
 
-enum TCommand { cmdList, cmdExtractAll, cmdExtractOne, cmdHelp, cmdError };
+enum TCommand {
+  cmdList,
+  cmdExtractAll,
+  cmdExtractOne,
+  cmdHelp,
+  cmdError,
+  cmdTest,      // test every image, write nothing
+  cmdJson,      // the listing as one JSON document
+  cmdLongHelp,  // "--help": the help and the newer commands
+  cmdVersion,   // "--version"
+};
 
 struct TOptions {
   TCommand command = cmdError;

@@ -55,6 +55,20 @@ void PrintHelp() {
   TextColors(kNormalColor, kBlack);
 }
 
+void PrintMoreCommands() {
+  rtl::WriteLn();
+  WriteColored("More commands:", kLightCyan);
+  rtl::WriteLn();
+  rtl::WriteLn("           -t          Test every image of <multi.gcm>, writing nothing");
+  rtl::WriteLn("           -j          List <multi.gcm> as one JSON document");
+  rtl::WriteLn("           --help      Show this help");
+  rtl::WriteLn("           --version   Show the version");
+}
+
+void PrintVersion() {
+  rtl::WriteLn(std::string("zolvane ") + ProgramVersion);
+}
+
 void WriteError(std::string_view message) {
   WriteColored("Error: ", kLightRed);
   rtl::WriteLn(message);

@@ -10,6 +10,10 @@ extern const char ProgramVersion[];
 
 void PrintBanner();
 void PrintHelp();
+// What "--help" adds to the help: the commands beyond the classic ones.
+void PrintMoreCommands();
+// "zolvane " and the version, alone on its line.
+void PrintVersion();
 
 // "Error: " in red, then the message and a line end.
 void WriteError(std::string_view message);

@@ -16,45 +16,70 @@
 
 namespace {
 
+// Exit codes that scripts can tell apart.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;  // also the run time's, for an error that ends the run
+constexpr int kExitNothingDone = 2;
+constexpr int kExitIncomplete = 3;
+constexpr int kExitRefused = 255;
+
 // Opens the container, counts its images and runs the command. The
 // container is closed when this returns, whatever happens inside.
 int RunImagePhase(const TOptions& options) {
   TGcmFile container(options.selected_file);
   if (!container.IsMultiBoot()) {
     WriteError("This isn't a valid multiboot image.");
-    return 0;
+    return kExitNothingDone;
   }
   const TGcmList& images = container.GetGcmList();
   rtl::Write("This image file contains ");
-  WriteColored(std::to_string(images.size()), kLightGreen);
+  if (options.command == cmdTest) {
+    rtl::Write(std::to_string(images.size()));
+  } else {
+    WriteColored(std::to_string(images.size()), kLightGreen);
+  }
   rtl::WriteLn(" GCM image(s).");
   rtl::WriteLn();
-  if (RunCommand(options, container, images)) rtl::WriteLn("Woohoo... Everything's done !");
-  return 0;
+  switch (RunCommand(options, container, images)) {
+    case TCommandResult::kNoSuchImage:
+      return kExitNothingDone;
+    case TCommandResult::kDoneIncomplete:
+      if (options.command != cmdTest) rtl::WriteLn("Woohoo... Everything's done !");
+      return kExitIncomplete;
+    case TCommandResult::kDone:
+      break;
+  }
+  if (options.command != cmdTest) rtl::WriteLn("Woohoo... Everything's done !");
+  return kExitDone;
 }
 
 int MainSequence() {
-  PrintBanner();
   const std::vector<std::string>& all = rtl::Arguments();
   auto parsed = ParseCommandLine(std::vector<std::string>(all.begin() + 1, all.end()));
-  if (auto* refusal = std::get_if<TRefusal>(&parsed)) {
-    WriteRefusal(*refusal);
-    return 255;
+  auto* options = std::get_if<TOptions>(&parsed);
+  if (options != nullptr && options->command == cmdVersion) {
+    PrintVersion();
+    return kExitDone;
   }
-  TOptions& options = std::get<TOptions>(parsed);
-  if (options.command == cmdHelp) {
+  PrintBanner();
+  if (options == nullptr) {
+    WriteRefusal(std::get<TRefusal>(parsed));
+    return kExitRefused;
+  }
+  if (options->command == cmdHelp || options->command == cmdLongHelp) {
     PrintHelp();
-    return 0;
+    if (options->command == cmdLongHelp) PrintMoreCommands();
+    return kExitDone;
   }
-  if (auto refusal = CheckPaths(options)) {
+  if (auto refusal = CheckPaths(*options)) {
     WriteRefusal(*refusal);
-    return 255;
+    return kExitRefused;
   }
   try {
-    return RunImagePhase(options);
+    return RunImagePhase(*options);
   } catch (const EOutputIsContainer& refusal) {
     WriteError("Output file \"" + refusal.OutputPath() + "\" is the multiboot image itself. Stop.");
-    return 1;
+    return kExitFailed;
   }
 }
 

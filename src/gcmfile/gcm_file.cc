@@ -98,8 +98,7 @@ void TGcmFile::PlanExtraction() {
     const std::uint64_t room_end = cut_by_next ? next->first : container_size;
     const std::uint64_t room = room_end > start ? room_end - start : 0;
     const auto total = static_cast<std::uint64_t>(info.TotalSize);
-    info.ExtractedSize = total;
-    (void)need;
+    info.ExtractedSize = std::max(total, std::min(need, room));
     const bool incomplete = need > room || start + total > container_size;
     info.MissingBytes = incomplete ? std::max(need, total) - room : 0;
     info.CutByNumber = incomplete && need > room && cut_by_next ? next->second.Number : 0;

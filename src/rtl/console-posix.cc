@@ -89,6 +89,10 @@ void WriteStdErr(std::string_view text) {
   posix::WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
+void WriteStdErrText(std::string_view text) {
+  WriteStdErr(text);
+}
+
 void NoteText(std::string_view text) {
   if (!terminal_control) return;
   for (char c : text) {

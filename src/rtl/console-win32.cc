@@ -66,6 +66,11 @@ std::string FromUtf8(std::string_view text) {
   return ansi;
 }
 
+void WriteStdErrText(std::string_view text) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err != nullptr && err != INVALID_HANDLE_VALUE) win32::WriteAll(err, text.data(), text.size());
+}
+
 void WriteStdErr(std::string_view text) {
   // The console shows the OEM code page; the report's text is ANSI.
   std::string oem(text);

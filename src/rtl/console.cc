@@ -65,6 +65,11 @@ TRapidUpdates::~TRapidUpdates() {
   std_out.SetRapidUpdates(false);
 }
 
+void WriteErrLn(std::string_view text) {
+  std_out.WriteOut();
+  platform::WriteStdErrText(std::string(text) + kLineEnd);
+}
+
 bool StdOutIsTerminal() {
   return platform::StdOutIsConsole();
 }

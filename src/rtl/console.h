@@ -17,6 +17,11 @@ extern const char kLineEnd[];
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
 
+// Writes one line to standard error, after everything buffered for standard
+// output: for warnings that belong after the output they concern. Failures
+// are ignored, as there is nowhere left to report them.
+void WriteErrLn(std::string_view text);
+
 // True when standard output is a terminal that takes colour and cursor
 // control, the place where hostile text can do harm.
 bool StdOutIsTerminal();

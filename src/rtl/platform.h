@@ -34,6 +34,10 @@ std::string FromUtf8(std::string_view text);
 // failures are ignored, since nothing is left to report them to.
 void WriteStdErr(std::string_view text);
 
+// Writes the tool's own text to standard error, as it writes standard
+// output; failures are ignored.
+void WriteStdErrText(std::string_view text);
+
 // Called with every piece of text the tool writes, before it is buffered.
 void NoteText(std::string_view text);
 

@@ -51,9 +51,9 @@ std::vector<Case> CommandLineCases() {
       {"List", {"-l", "demo.gcm"}, list, 0},
       {"ListIgnoresExtraArguments", {"-l", "demo.gcm", "/nowhere", "more"}, list, 0},
       {"NumberMissing", {"-e"}, "Error: Invalid GCM number. ().\n", 255},
-      {"NumberZero", {"-e", "0", "demo.gcm"}, OutOfRange("0"), 0},
-      {"NumberOneTooMany", {"-e", "5", "demo.gcm"}, OutOfRange("5"), 0},
-      {"NumberDollarHex", {"-e", "$A", "demo.gcm"}, OutOfRange("10"), 0},
+      {"NumberZero", {"-e", "0", "demo.gcm"}, OutOfRange("0"), 2},
+      {"NumberOneTooMany", {"-e", "5", "demo.gcm"}, OutOfRange("5"), 2},
+      {"NumberDollarHex", {"-e", "$A", "demo.gcm"}, OutOfRange("10"), 2},
       {"FileMissingArgument", {"-l"}, "Error: File \"\" not found. Stop.\n", 255},
       {"FileIsDirectory", {"-l", "subdir"}, "Error: File \"subdir\" not found. Stop.\n", 255},
       {"FileMissing", {"-a", "missing.gcm"}, "Error: File \"missing.gcm\" not found. Stop.\n", 255},
@@ -69,8 +69,8 @@ std::vector<Case> CommandLineCases() {
        {"-e", "1", "demo.gcm", "plain.bin"},
        "Error: Directory \"{cwd}{sep}plain.bin\" not found. Stop.\n",
        255},
-      {"NotMultiboot", {"-l", "plain.bin"}, "Error: This isn't a valid multiboot image.\n", 0},
-      {"LowerCaseMagic", {"-a", "lower.gcm"}, "Error: This isn't a valid multiboot image.\n", 0},
+      {"NotMultiboot", {"-l", "plain.bin"}, "Error: This isn't a valid multiboot image.\n", 2},
+      {"LowerCaseMagic", {"-a", "lower.gcm"}, "Error: This isn't a valid multiboot image.\n", 2},
       {"EmptyContainerList",
        {"-l", "empty.gcm"},
        "This image file contains 0 GCM image(s).\n\nSelected file: \"empty.gcm\".\n\n" +
@@ -87,7 +87,7 @@ std::vector<Case> CommandLineCases() {
        "This image file contains 0 GCM image(s).\n\nSelected file: \"empty.gcm\".\nOutput dir: "
        "\"{cwd}\"\n\n"
        "Error: GCM #1 doesn't exists. Stop.\n",
-       0},
+       2},
       {"SevenByteFile",
        {"-l", "seven.bin"},
        "",
@@ -98,6 +98,15 @@ std::vector<Case> CommandLineCases() {
        "",
        1,
        e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
+      {"LongHelp", {"--HELP", "ignored"}, help + e2e::MoreCommands(), 0},
+      {"DoubleDashIsNoSwitch", {"--l", "demo.gcm"}, InvalidSwitch("--l"), 255},
+      {"TestEveryImage",
+       {"-t", "demo.gcm"},
+       std::string(kDemoCount) + kListHeader +
+           "#1 ZOLVANE DEMO ADVENTURE: OK\n#2 Puzzle Demo: Part 2?: OK\n#3 : OK\n"
+           "#4 Puzzle Demo: Part 2?: OK\n\n4 image(s) tested, 0 damaged.\n",
+       0},
+      {"TestNotMultiboot", {"-t", "plain.bin"}, "Error: This isn't a valid multiboot image.\n", 2},
       {"ImageHeaderCut",
        {"-l", "cut.gcm"},
        "",
@@ -144,6 +153,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, CommandLineTest, testing::ValuesIn(CommandLine
                          [](const testing::TestParamInfo<Case>& param_info) {
                            return param_info.param.name;
                          });
+
+TEST(VersionTest, IsOneLineWithoutTheBanner) {
+  e2e::TempDir dir;
+  for (const char* argument : {"--version", "--VERSION"}) {
+    ToolRun run = RunTool({argument}, dir.Root());
+    EXPECT_EQ(run.out, e2e::Expected("zolvane 1.0\n", dir.Root()));
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
 
 TEST(StandardOutputTest, AnUnusableStandardOutputEndsTheRunWithTheReport) {
   const struct {

@@ -46,6 +46,14 @@ std::string Help() {
          "Keep your discs safe, Alice, and see you at https://zolvane.example.org/ !\n";
 }
 
+std::string MoreCommands() {
+  return "\nMore commands:\n"
+         "           -t          Test every image of <multi.gcm>, writing nothing\n"
+         "           -j          List <multi.gcm> as one JSON document\n"
+         "           --help      Show this help\n"
+         "           --version   Show the version\n";
+}
+
 bool TargetIsWindows() {
   const char* target = std::getenv("ZOLVANE_TARGET");
   return target != nullptr && std::string(target) == "windows";

@@ -9,6 +9,8 @@ namespace e2e {
 // The screens every run or the help shows, with "\n" line ends.
 std::string Banner();
 std::string Help();
+// What "--help" shows after the help.
+std::string MoreCommands();
 
 // True when the tool under test is the Windows build (ZOLVANE_TARGET=windows).
 bool TargetIsWindows();

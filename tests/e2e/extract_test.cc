@@ -110,6 +110,7 @@ TEST_F(ExtractTest, CopiesWholeBlocksAndCutsOrLengthensTheFileToTheImageSize) {
     std::uint64_t size;
     std::uint64_t copied;  // bytes that come from the container; zeros follow
     const char* dump_lines;
+    int exit_code = 0;
   } cases[] = {
       {"whole blocks",
        Container().AddImage(0x8000, ImageOfSize(0x20000, "BLOCKS")).WithSize(0x80000), 0x8000,
@@ -129,14 +130,15 @@ TEST_F(ExtractTest, CopiesWholeBlocksAndCutsOrLengthensTheFileToTheImageSize) {
        "Dumping to \"cut_short.gcm\"... [65536/200000] - 32%\n"
        "Dumping to \"cut_short.gcm\"... [100000/200000] - 50%\n"
        "Dumping to \"cut_short.gcm\"... [100000/200000] - 50%\n"
-       "Dumping to \"cut_short.gcm\" done !\n"},
+       "Dumping to \"cut_short.gcm\" done !\n",
+       3},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.container.WriteTo(dir_.Path("in.gcm"));
     ToolRun run = RunTool({"-a", "in.gcm"}, dir_.Root());
     EXPECT_EQ(DumpLines(run.out), Expected(c.dump_lines));
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, c.exit_code);
     std::string written;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Root())) {
       if (entry.path().filename() != "in.gcm") written = e2e::ReadFile(entry.path().string());
@@ -161,22 +163,28 @@ TEST_F(ExtractTest, ImageStartingPastTheEndGivesAFileOfZeros) {
   EXPECT_NE(run.out.find(Expected("Start Offset...........: 0xFFFFFFF0\n")), std::string::npos);
   EXPECT_EQ(DumpLines(run.out),
             Expected("Dumping to \".gcm\"... [0/20000] - 0%\nDumping to \".gcm\" done !\n"));
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 3);
   EXPECT_EQ(e2e::ReadFile(dir_.Path(".gcm")), std::string(20000, '\0'));
 }
 
-TEST_F(ExtractTest, EmptyImageShowsFullProgressAndLeavesAnEmptyFile) {
-  fixture::Bytes image = BuildGcm(GcmImage()).bytes;
+TEST_F(ExtractTest, ImageWithoutFileSystemTableKeepsItsHeaderAndProgram) {
+  // A total size of 0, yet the header, apploader and main program are the
+  // image's own: they are extracted, up to the end of the program.
+  const fixture::BuiltGcm built = BuildGcm(GcmImage());
+  fixture::Bytes image = built.bytes;
   fixture::PutBigEndian(image, 0x424, 0);  // no file system table at all
   fixture::PutBigEndian(image, 0x428, 0);
   Container().AddImage(0x8000, image).WithSize(0x8000 + 70000).WriteTo(dir_.Path("empty.gcm"));
   ToolRun run = RunTool({"-e", "1", "empty.gcm"}, dir_.Root());
-  EXPECT_EQ(DumpLines(run.out),
-            Expected("Dumping to \"zolvane_test_disc.gcm\"... [65536/0] - 100%\n"
-                     "Dumping to \"zolvane_test_disc.gcm\" done !\n"));
+  const std::string size = std::to_string(built.dol_end);
+  EXPECT_NE(run.out.find(Expected("Total GCM size.........: 0 byte(s)\n")), std::string::npos);
+  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"zolvane_test_disc.gcm\"... [65536/" + size +
+                                         "] - " + std::to_string(65536 * 100 / built.dol_end) +
+                                         "%\n"
+                                         "Dumping to \"zolvane_test_disc.gcm\" done !\n"));
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(std::filesystem::exists(dir_.Path("zolvane_test_disc.gcm")));
-  EXPECT_EQ(std::filesystem::file_size(dir_.Path("zolvane_test_disc.gcm")), 0u);
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("zolvane_test_disc.gcm")),
+            Slice("empty.gcm", 0x8000, built.dol_end));
 }
 
 TEST_F(ExtractTest, TitlesBecomeSafeFileNames) {

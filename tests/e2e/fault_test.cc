@@ -122,7 +122,7 @@ TEST_F(FaultTest, ContainerCutInsideTheFileSystemTableEndsItsWalkQuietly) {
   // Cut inside the third entry: the walk has handled the root and "d" and
   // ends there. The image is listed with what was counted, and extracting it
   // copies what the container holds and zeros for the rest, like any image
-  // that the container ends inside.
+  // that the container ends inside; both warn that it is incomplete.
   GcmImage model;
   model.title = "CUT TABLE";
   model.with_file_data = false;
@@ -133,9 +133,12 @@ TEST_F(FaultTest, ContainerCutInsideTheFileSystemTableEndsItsWalkQuietly) {
   Write(Container().AddImage(0x8000, image.bytes).TruncatedTo(cut));
   const std::uint64_t total = image.fst_offset + image.fst_size;
 
+  const std::string warning = Expected(
+      "Warning: GCM #1 (\"CUT TABLE\") is incomplete: " + std::to_string(total - (cut - 0x8000)) +
+      " byte(s) of its data lie past the end of the container.\n");
   ToolRun list = RunTool({"-l", "in.gcm"}, dir_.Root());
-  EXPECT_EQ(list.exit_code, 0);
-  EXPECT_EQ(list.err, "");
+  EXPECT_EQ(list.exit_code, 3);
+  EXPECT_EQ(list.err, warning);
   for (const std::string& line : std::vector<std::string>{
            "Files count............: 0 file(s)\n", "Folders count..........: 1 folder(s)\n",
            "Total GCM size.........: " + std::to_string(total) + " byte(s)\n"}) {
@@ -143,7 +146,8 @@ TEST_F(FaultTest, ContainerCutInsideTheFileSystemTableEndsItsWalkQuietly) {
   }
 
   ToolRun extract = RunTool({"-e", "1", "in.gcm"}, dir_.Root());
-  EXPECT_EQ(extract.exit_code, 0);
+  EXPECT_EQ(extract.exit_code, 3);
+  EXPECT_EQ(extract.err, warning);
   EXPECT_NE(extract.out.find("cut_table.gcm\" done !"), std::string::npos);
   const std::string copy = e2e::ReadFile(dir_.Path("cut_table.gcm"));
   EXPECT_TRUE(copy == original_.substr(0x8000) + std::string(total - (cut - 0x8000), '\0'));
@@ -181,12 +185,17 @@ TEST_F(FaultTest, HostileContainersEndInTime) {
       .WithSize(names_at + (16u << 20) + 1);  // a NUL ends them all
   const std::string all_files = "Files count............: 3000 file(s)\n";
 
-  const std::pair<const char*, Container*> cases[] = {{"holes", &holes}, {"long names", &names}};
-  for (const auto& [name, container] : cases) {
+  // The table of the holes points far past the container's end.
+  const struct {
+    const char* name;
+    Container* container;
+    int exit_code;
+  } cases[] = {{"holes", &holes, 3}, {"long names", &names, 0}};
+  for (const auto& [name, container, exit_code] : cases) {
     SCOPED_TRACE(name);
     Write(*container);
     ToolRun run = RunTool({"-l", "in.gcm"}, dir_.Root(), "ulimit -t 30;");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exit_code, exit_code);
     EXPECT_NE(run.out.find("Woohoo"), std::string::npos);
     if (container == &names) {
       EXPECT_NE(run.out.find(Expected(all_files)), std::string::npos);

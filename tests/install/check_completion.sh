@@ -27,8 +27,13 @@ run_cases() {
       failures=$((failures + 1))
     fi
   }
-  expect "-a -e -h -help -l " zolvane ''
+  expect "--help --version -a -e -h -help -j -l -t " zolvane ''
   expect "-h -help " zolvane -h
+  expect "--help " zolvane --h
+  expect "" zolvane --version ''
+  expect "multi.gcm " zolvane -t m
+  expect "" zolvane -t multi.gcm ''
+  expect "multi.gcm " zolvane -J m
   expect "multi.gcm " zolvane -l m
   expect "multi.gcm " zolvane /L m
   expect "multi.gcm " zolvane -A m

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "e2e/expected_output.h"
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 
 namespace interop {

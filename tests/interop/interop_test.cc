@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "e2e/expected_output.h"
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 #include "interop/disc_tools.h"

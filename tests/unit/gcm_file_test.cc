@@ -271,3 +271,48 @@ TEST(FstWalkTest, ImagesSharingATablePlaceItsFilesFromTheirOwnStart) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------- extraction plan
+
+TEST(ExtractionPlanTest, ImagesReachTheirDataWithinTheRoomTheContainerGives) {
+  // Files on 32 KiB boundaries: the image needs more than its total size.
+  GcmImage spread;
+  spread.title = "SPREAD";
+  spread.files.alignment = 0x8000;
+  spread.root = {FstNode::File("a.bin", 100), FstNode::File("b.bin", 100)};
+  const fixture::BuiltGcm built = BuildGcm(spread);
+  ASSERT_GT(built.need, built.total_size);
+  const std::uint32_t need = built.need;
+  const std::uint32_t total = built.total_size;
+
+  struct Case {
+    const char* name;
+    Container container;
+    std::uint64_t extracted;
+    std::uint64_t missing;
+    std::int32_t cut_by;
+  } cases[] = {
+      {"whole, more data behind it", Container().AddImage(0x8000, built.bytes).WithSize(0x100000),
+       need, 0, 0},
+      {"the next image starts inside it",
+       Container()
+           .AddImage(0x8000, built.bytes)
+           .AddTableEntry(0x8000)  // a repeat does not cut
+           .AddImage(0x8000 + need - 100, BuildGcm(GcmImage()).bytes),
+       need - 100, 100, 3},
+      {"the container ends inside it",
+       Container().AddImage(0x8000, built.bytes).TruncatedTo(0x8000 + total + 10), total + 10,
+       need - total - 10, 0},
+      {"the container ends before its total size",
+       Container().AddImage(0x8000, built.bytes).TruncatedTo(0x8000 + total - 10), total,
+       need - total + 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TGcmInfo info = List(c.container).at(0);
+    EXPECT_EQ(info.TotalSize, total);
+    EXPECT_EQ(info.ExtractedSize, c.extracted);
+    EXPECT_EQ(info.MissingBytes, c.missing);
+    EXPECT_EQ(info.CutByNumber, c.cut_by);
+  }
+}
