@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Every byte of every line is touched, so that the address sanitizer
       // checks the title and the formatted numbers.
       std::size_t sum = 0;
-      for (const TReportLine& line : GcmReportLines(info)) {
+      for (const TReportLine& line : GcmReportLines(info, info.Title)) {
         for (const char* c = line.label; *c != '\0'; ++c) sum += static_cast<unsigned char>(*c);
         for (char c : line.value) sum += static_cast<unsigned char>(c);
       }

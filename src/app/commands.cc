@@ -6,6 +6,7 @@
 #include "app/gcm_report.h"
 #include "app/output_naming.h"
 #include "app/screens.h"
+#include "app/titles.h"
 #include "rtl/console.h"
 #include "utils/console.h"
 
@@ -21,15 +22,16 @@ void WarnIfIncomplete(const TGcmInfo& info) {
   const std::string where = info.CutByNumber == 0
                                 ? "the end of the container"
                                 : "the start of GCM #" + std::to_string(info.CutByNumber);
-  rtl::WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" + info.Title +
-                  "\") is incomplete: " + MissingPart(info) + " of its data lie past " + where +
-                  ".");
+  rtl::WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                  TitleFor(info, rtl::StdErrIsTerminal()) + "\") is incomplete: " +
+                  MissingPart(info) + " of its data lie past " + where + ".");
 }
 
-void ReportAndDump(const TOptions& options, TGcmFile& container, const TGcmInfo& info) {
+void ReportAndDump(const TOptions& options, TGcmFile& container, const TGcmInfo& info,
+                   TOutputNames& names) {
   ShowGcmInfo(info);
   if (options.command != cmdList) {
-    DumpGcm(container, info, MakeOutputPath(info, options.output_dir));
+    DumpGcm(container, info, MakeOutputPath(names.NameFor(info), options.output_dir));
   }
   WarnIfIncomplete(info);
   rtl::WriteLn();
@@ -43,8 +45,8 @@ bool TestImage(const TGcmInfo& info) {
     if (!problems.empty()) problems += "; ";
     problems += "incomplete, " + MissingPart(info) + " missing";
   }
-  rtl::WriteLn("#" + std::to_string(info.Number) + " " + info.Title + ": " +
-               (problems.empty() ? "OK" : problems));
+  rtl::WriteLn("#" + std::to_string(info.Number) + " " + TitleFor(info, rtl::StdOutIsTerminal()) +
+               ": " + (problems.empty() ? "OK" : problems));
   return !problems.empty();
 }
 
@@ -76,8 +78,9 @@ TCommandResult RunCommand(const TOptions& options, TGcmFile& container, const TG
   rtl::WriteLn();
 
   bool incomplete = false;
+  TOutputNames names;
   auto handle = [&](const TGcmInfo& info) {
-    ReportAndDump(options, container, info);
+    ReportAndDump(options, container, info, names);
     incomplete = incomplete || info.MissingBytes != 0;
   };
   const std::size_t count = images.size();
@@ -87,7 +90,10 @@ TCommandResult RunCommand(const TOptions& options, TGcmFile& container, const TG
     WriteError("GCM #" + std::to_string(options.gcm_number) + " doesn't exists. Stop.");
     return TCommandResult::kNoSuchImage;
   } else {
-    handle(images[static_cast<std::size_t>(options.gcm_number - 1)]);
+    // The images before it take their names first, as with -a.
+    const auto index = static_cast<std::size_t>(options.gcm_number - 1);
+    for (std::size_t i = 0; i < index; ++i) names.NameFor(images[i]);
+    handle(images[index]);
   }
   return incomplete ? TCommandResult::kDoneIncomplete : TCommandResult::kDone;
 }

@@ -1,5 +1,6 @@
 #include "app/gcm_report.h"
 
+#include "app/titles.h"
 #include "rtl/console.h"
 #include "rtl/text.h"
 #include "utils/console.h"
@@ -12,13 +13,13 @@ std::string Bytes(std::uint32_t size) {
 
 }  // namespace
 
-std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info) {
+std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info, const std::string& title) {
   // The root directory is counted among the folders but not shown.
   std::int32_t folders_below_root =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(info.FoldersCount) - 1u);
   return {{
       {"ID.....................: ", "#" + std::to_string(info.Number)},
-      {"Game Title.............: ", info.Title},
+      {"Game Title.............: ", title},
       {"Start Offset...........: ", "0x" + rtl::IntToHex(info.Offset, 8)},
       {"Main DOL size..........: ", Bytes(info.DolSize)},
       {"Files count............: ", std::to_string(info.FilesCount) + " file(s)"},
@@ -33,7 +34,7 @@ std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info) {
 
 void ShowGcmInfo(const TGcmInfo& info) {
   TextColors(kNormalColor, kBlack);
-  for (const TReportLine& line : GcmReportLines(info)) {
+  for (const TReportLine& line : GcmReportLines(info, TitleFor(info, rtl::StdOutIsTerminal()))) {
     rtl::Write(line.label);
     TextColors(kWhite, kBlack);
     rtl::WriteLn(line.value);

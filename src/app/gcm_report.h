@@ -12,7 +12,8 @@ struct TReportLine {
   std::string value;  // with its prefix or unit
 };
 
-std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info);
+// The lines of the report, the title shown as `title`.
+std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info, const std::string& title);
 
 // Writes the report, labels in the normal colour and values in white.
 void ShowGcmInfo(const TGcmInfo& info);

@@ -13,6 +13,7 @@
 #include "rtl/errors.h"
 #include "rtl/platform.h"
 #include "rtl/posix.h"
+#include "rtl/text.h"
 
 namespace rtl {
 
@@ -75,6 +76,10 @@ bool StdOutIsConsole() {
   return std_out_is_terminal;
 }
 
+bool StdErrIsConsole() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
 void WriteStdOut(const char* data, std::size_t size) {
   if (posix::WriteAll(STDOUT_FILENO, data, size)) return;
   if (errno == EBADF) RaiseInOutError(kErrorNotOpenForOutput);
@@ -95,20 +100,28 @@ void WriteStdErrText(std::string_view text) {
 
 void NoteText(std::string_view text) {
   if (!terminal_control) return;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\n') {
       ++cursor.row;
       cursor.column = 0;
     } else if (byte == '\r') {
       cursor.column = 0;
-    } else if (byte >= 0x20 && (byte & 0xC0) != 0x80) {  // one column per character
-      if (cursor.column >= cursor.width) {
+    }
+    // One character: its lead byte and the continuation bytes behind it.
+    std::size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    if (byte >= 0x20) {
+      // A character that does not fit in what is left of the line starts the
+      // next one, as the terminal wraps it.
+      const int columns = DisplayWidth(text.substr(i, end - i));
+      if (columns > 0 && cursor.column + columns > cursor.width) {
         ++cursor.row;
         cursor.column = 0;
       }
-      ++cursor.column;
+      cursor.column += columns;
     }
+    i = end;
   }
 }
 

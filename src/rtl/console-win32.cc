@@ -41,6 +41,11 @@ bool StdOutIsConsole() {
   return std_out_is_console;
 }
 
+bool StdErrIsConsole() {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  return err != nullptr && err != INVALID_HANDLE_VALUE && GetFileType(err) == FILE_TYPE_CHAR;
+}
+
 void WriteStdOut(const char* data, std::size_t size) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) RaiseInOutError(kErrorNotOpenForOutput);

@@ -74,6 +74,10 @@ bool StdOutIsTerminal() {
   return platform::StdOutIsConsole();
 }
 
+bool StdErrIsTerminal() {
+  return platform::StdErrIsConsole();
+}
+
 void AppendToStdOut(std::string_view bytes) {
   std_out.Append(bytes);
 }

@@ -22,9 +22,10 @@ void WriteLn(std::string_view text = {});
 // are ignored, as there is nowhere left to report them.
 void WriteErrLn(std::string_view text);
 
-// True when standard output is a terminal that takes colour and cursor
-// control, the place where hostile text can do harm.
+// True when standard output (error) is a terminal, where hostile text could
+// drive the screen.
 bool StdOutIsTerminal();
+bool StdErrIsTerminal();
 
 // While one exists, a console gets the completed lines at most every 20 ms
 // instead of at once, and the next line after it ends brings out the rest:

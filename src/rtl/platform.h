@@ -23,6 +23,7 @@ std::uint32_t ImageOffset(const void* code_address);
 // True when standard output is a console, where completed lines go out at
 // once; false for files and pipes.
 bool StdOutIsConsole();
+bool StdErrIsConsole();
 
 // Writes all bytes to standard output or raises EInOutError.
 void WriteStdOut(const char* data, std::size_t size);

@@ -20,6 +20,18 @@ std::string LowerCase(std::string_view text);
 // Upper-case hexadecimal of the value's 32 bits, zero-padded to `digits`.
 std::string IntToHex(std::uint32_t value, int digits);
 
+// UTF-8 text as characters; a byte that is no part of a valid sequence as
+// U+FFFD.
+std::u32string Utf8ToUtf32(std::string_view utf8);
+
+// Terminal columns: 2 for East Asian wide and fullwidth characters, 0 for
+// combining marks and other zero-width characters, 1 for the rest.
+int DisplayWidth(char32_t character);
+
+// The columns that UTF-8 text takes on a terminal; a byte that is no part of
+// a valid sequence takes one, as a terminal shows it as one replacement.
+int DisplayWidth(std::string_view utf8);
+
 }  // namespace rtl
 
 #endif  // ZOLVANE_RTL_TEXT_H_

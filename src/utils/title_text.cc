@@ -9,12 +9,6 @@
 namespace title_text {
 namespace {
 
-struct WidthRange {
-  char32_t first;
-  char32_t last;
-  int width;
-};
-
 // Every step-th character from first to last lowers to itself plus delta.
 struct LowerCaseRange {
   char32_t first;
@@ -141,21 +135,6 @@ std::string ValidUtf8(std::string_view bytes) {
     i = end;
   }
   return out;
-}
-
-int DisplayWidth(char32_t character) {
-  const auto after =
-      std::upper_bound(std::begin(kWidthRanges), std::end(kWidthRanges), character,
-                       [](char32_t value, const WidthRange& range) { return value < range.first; });
-  if (after == std::begin(kWidthRanges)) return 1;
-  const WidthRange& range = *std::prev(after);
-  return character <= range.last ? range.width : 1;
-}
-
-int DisplayWidth(std::u32string_view text) {
-  int width = 0;
-  for (char32_t character : text) width += DisplayWidth(character);
-  return width;
 }
 
 char32_t SimpleLowerCase(char32_t character) {

@@ -24,11 +24,6 @@ std::string ToUtf8(std::u32string_view text);
 // U+FFFD, so that any byte path can go into JSON.
 std::string ValidUtf8(std::string_view bytes);
 
-// Terminal columns: 2 for East Asian wide and fullwidth characters, 0 for
-// combining marks and other zero-width characters, 1 for the rest.
-int DisplayWidth(char32_t character);
-int DisplayWidth(std::u32string_view text);
-
 // The Unicode simple lower-case mapping, for comparing names as NTFS and FAT
 // do, without regard to case; the character itself when it has none.
 char32_t SimpleLowerCase(char32_t character);

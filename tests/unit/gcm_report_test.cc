@@ -6,7 +6,7 @@ namespace {
 
 std::string Text(const TGcmInfo& info) {
   std::string text;
-  for (const TReportLine& line : GcmReportLines(info))
+  for (const TReportLine& line : GcmReportLines(info, info.Title))
     text += std::string(line.label) + line.value + "\n";
   return text;
 }
@@ -46,7 +46,7 @@ TEST(GcmReportTest, PrintsExtremeValuesWithoutJudgingThem) {
   info.FilesCount = -1;
   info.FoldersCount = 0;
   info.TotalSize = 4294967295;
-  auto lines = GcmReportLines(info);
+  auto lines = GcmReportLines(info, info.Title);
   EXPECT_EQ(lines[0].value, "#1");
   EXPECT_EQ(lines[1].value, "");
   EXPECT_EQ(lines[2].value, "0x80000000");
@@ -57,16 +57,16 @@ TEST(GcmReportTest, PrintsExtremeValuesWithoutJudgingThem) {
 
   info.Offset = 0;
   info.FoldersCount = 1;  // the root alone
-  lines = GcmReportLines(info);
+  lines = GcmReportLines(info, info.Title);
   EXPECT_EQ(lines[2].value, "0x00000000");
   EXPECT_EQ(lines[5].value, "0 folder(s)");
 
   info.FoldersCount = INT32_MIN;  // the subtraction wraps instead of overflowing
-  EXPECT_EQ(GcmReportLines(info)[5].value, "2147483647 folder(s)");
+  EXPECT_EQ(GcmReportLines(info, info.Title)[5].value, "2147483647 folder(s)");
 }
 
 TEST(GcmReportTest, EveryLabelIs25Characters) {
-  for (const TReportLine& line : GcmReportLines(TGcmInfo{}))
+  for (const TReportLine& line : GcmReportLines(TGcmInfo{}, ""))
     EXPECT_EQ(std::string(line.label).size(), 25u);
 }
 

@@ -2,31 +2,82 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
-TEST(MakeGcmFileNameTest, ReplacesForbiddenCharactersAndSpacesAndLowersAToZ) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"MY GAME: PART 2?", "my_game__part_2_.gcm"},
-      {"A/B \"C\" <D>", "a_b__c___d_.gcm"},
-      {"Cat & Mouse", "cat_&_mouse.gcm"},
-      {"\xC9"
-       "COLE",
-       "\xC9"
-       "cole.gcm"},
-      {"", ".gcm"},
-      {"a\\b|c*d", "a_b_c_d.gcm"},
-      {"..", "...gcm"},
-      {"tab\there", "tab\there.gcm"},
-      {"GAME:X", "game_x.gcm"},
-      {"game?x", "game_x.gcm"},
-      {"Game x", "game_x.gcm"},
+struct Image {
+  std::uint32_t start;
+  std::string title;  // bytes as stored
+  std::uint8_t disc = 0;
+  char region = 'E';
+};
+
+// The names that one container's images get, in table order.
+std::vector<std::string> NamesOf(const std::vector<Image>& table) {
+  TOutputNames names;
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    TGcmInfo info;
+    info.Number = static_cast<std::int32_t>(i + 1);
+    info.Offset = table[i].start;
+    info.Title = table[i].title;
+    info.DiscNumber = table[i].disc;
+    info.GameId = std::string("GZV") + table[i].region + "01";
+    result.push_back(names.NameFor(info));
+  }
+  return result;
+}
+
+TEST(OutputNamesTest, AreMadeFromDecodedTitlesAndUniqueWithoutRegardToCase) {
+  const struct {
+    const char* name;
+    std::vector<Image> table;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"forbidden characters and spaces", {{0x8000, "MY GAME: PART 2?"}}, {"my_game__part_2_.gcm"}},
+      {"Windows-1252 accents",
+       {{0x8000,
+         "\xC9"
+         "COLE"}},
+       {"\xC3\x89"
+        "cole.gcm"}},
+      {"Shift-JIS for a Japanese disc, trail bytes 0x5C and 0x51 kept",
+       {{0x8000, "\x83\x51\x81\x5B\x83\x80\x83\x5C\x83\x74\x83\x67", 0, 'J'}},
+       {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.gcm"}},
+      {"a device name", {{0x8000, "AUX"}}, {"_aux.gcm"}},
+      {"the two discs of a game",
+       {{0x8000, "TALE", 0}, {0x90000, "TALE", 1}},
+       {"tale.gcm", "tale_disc2.gcm"}},
+      {"an image at two starts",
+       {{0x8000, "TALE"}, {0x90000, "OTHER"}, {0x8000, "TALE"}, {0x120000, "TALE"}},
+       {"tale.gcm", "other.gcm", "tale.gcm", "tale_4.gcm"}},
+      {"names that differ only in case",
+       {{0x8000,
+         "\xC9"
+         "cole"},
+        {0x90000,
+         "\xE9"
+         "cole"}},
+       {"\xC3\x89"
+        "cole.gcm",
+        "\xC3\xA9"
+        "cole_2.gcm"}},
+      {"a suffix that is taken too",
+       {{0x8000, "TALE_2"}, {0x90000, "TALE"}, {0x120000, "TALE"}},
+       {"tale_2.gcm", "tale.gcm", "tale_3.gcm"}},
+      {"a numbered name that is taken",
+       {{0x8000, "TALE_3"}, {0x90000, "TALE"}, {0x120000, "TALE"}},
+       {"tale_3.gcm", "tale.gcm", "tale_3_3.gcm"}},
+      {"a second disc name that is taken",
+       {{0x8000, "TALE_DISC2"}, {0x90000, "TALE", 0}, {0x120000, "TALE", 1}},
+       {"tale_disc2.gcm", "tale.gcm", "tale_3.gcm"}},
   };
-  for (const auto& [title, name] : cases) EXPECT_EQ(MakeGcmFileName(title), name) << title;
+  for (const auto& c : cases) EXPECT_EQ(NamesOf(c.table), c.names) << c.name;
 }
 
 TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {
-  TGcmInfo info;
-  info.Title = "MY GAME: PART 2?";
+  const std::string name = "my_game__part_2_.gcm";
   const struct {
     const char* directory;
     char separator;
@@ -40,7 +91,7 @@ TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {
       {"C:\\", '\\', "C:\\my_game__part_2_.gcm"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MakeOutputPath(info, c.directory, c.separator), c.path) << c.directory;
+    EXPECT_EQ(MakeOutputPath(name, c.directory, c.separator), c.path) << c.directory;
   }
 }
 

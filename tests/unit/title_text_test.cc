@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rtl/text.h"
+
 namespace title_text {
 namespace {
 
@@ -49,7 +51,7 @@ TEST(TitleTextTest, DecodesTitlesAndNamesAndMeasuresThem) {
     const std::u32string text = DecodeTitle(c.bytes, c.shift_jis);
     EXPECT_EQ(text, c.text) << c.bytes;
     EXPECT_EQ(MakeNameFromTitle(text), c.name) << c.bytes;
-    EXPECT_EQ(DisplayWidth(text), c.width) << c.bytes;
+    EXPECT_EQ(rtl::DisplayWidth(ToUtf8(text)), c.width) << c.bytes;
   }
 }
 
@@ -97,7 +99,7 @@ TEST(TitleTextTest, MeasuresCharactersThatNoTitleDecodesTo) {
       {U'\u1100', 2}, {U'\U0001F600', 2}, {U'\U00020000', 2}, {U'\U000E0001', 0},
   };
   for (const auto& [character, width] : cases) {
-    EXPECT_EQ(DisplayWidth(character), width) << static_cast<unsigned>(character);
+    EXPECT_EQ(rtl::DisplayWidth(character), width) << static_cast<unsigned>(character);
   }
 }
 

@@ -1,0 +1,17 @@
+// A title as the user sees it: decoded by the image's region, and harmless on
+// a terminal.
+#ifndef ZOLVANE_APP_TITLES_H_
+#define ZOLVANE_APP_TITLES_H_
+
+#include <string>
+
+#include "gcmfile/gcm_info.h"
+
+// The title's characters: Shift-JIS for a Japanese image, else Windows-1252.
+std::u32string DecodedTitle(const TGcmInfo& info);
+
+// The title as UTF-8 for a stream; on a terminal its control characters show
+// as "?", so that a title cannot drive the terminal.
+std::string TitleFor(const TGcmInfo& info, bool terminal);
+
+#endif  // ZOLVANE_APP_TITLES_H_
