@@ -1,15 +1,12 @@
-#!/ usr / bin / env python3
-""
-    "Writes src/utils/title_text_tables.inc, the decoding and lower-case tables
-    of src /
-    utils / title_text.cc,
-    and src / rtl / display_width_table.inc,
-    the display widths that the console counts columns with.
+#!/usr/bin/env python3
+"""Writes src/utils/title_text_tables.inc, the decoding and lower-case tables
+of src/utils/title_text.cc, and src/rtl/display_width_table.inc, the display
+widths that the console counts columns with.
 
-    The tables come from this Python's cp1252 and cp932 codecs and its Unicode data,
-    with the project's own rules on top: whatever does not decode, or decodes to a C1 control or
-        a private - use character,
-    is U + FFFD.They are committed, so that the build needs no Python; run this again only to change
+The tables come from this Python's cp1252 and cp932 codecs and its Unicode
+data, with the project's own rules on top: whatever does not decode, or
+decodes to a C1 control or a private-use character, is U+FFFD. They are
+committed, so that the build needs no Python; run this again only to change
 them:  python3 tools/gen_title_text_tables.py
 """
 
@@ -21,7 +18,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUTPUT = ROOT / "src/utils/title_text_tables.inc"
 WIDTH_OUTPUT = ROOT / "src/rtl/display_width_table.inc"
 REPLACEMENT = 0xFFFD
-#Trail bytes of a Shift - JIS pair, in table order : 0x40 - 0x7E, 0x80 - 0xFC.
+# Trail bytes of a Shift-JIS pair, in table order: 0x40-0x7E, 0x80-0xFC.
 TRAILS = [t for t in range(0x40, 0xFD) if t != 0x7F]
 
 
@@ -74,7 +71,7 @@ def cp932_tables():
 def width(code):
     char = chr(code)
     category = unicodedata.category(char)
-#The soft hyphen shows as a hyphen on terminals.
+    # The soft hyphen shows as a hyphen on terminals.
     if category in ("Mn", "Me") or (category == "Cf" and code != 0xAD):
         return 0
     return 2 if unicodedata.east_asian_width(char) in ("W", "F") else 1
@@ -103,8 +100,8 @@ def simple_lower(code):
     lower = chr(code).lower()
     if len(lower) == 1:
         return ord(lower)
-#U + 0130 is the only character whose lower case is two characters; its
-#simple mapping is the first of them.
+    # U+0130 is the only character whose lower case is two characters; its
+    # simple mapping is the first of them.
     assert code == 0x130, hex(code)
     return ord(lower[0])
 
@@ -150,14 +147,11 @@ def main():
         "// clang-format off",
         "",
     ]
-    WIDTH_OUTPUT.write_text(
-        "\n".join(
-            header
-            + ["// Runs of characters whose display width is not 1.", "constexpr WidthRange kWidthRanges[] = {"]
-            + [f"    {{0x{f:04X}, 0x{l:04X}, {w}}}," for f, l, w in widths]
-            + ["};", "// clang-format on", ""]
-        )
-    )
+    width_table = ["// Runs of characters whose display width is not 1."]
+    width_table += ["constexpr WidthRange kWidthRanges[] = {"]
+    width_table += [f"    {{0x{f:04X}, 0x{l:04X}, {w}}}," for f, l, w in widths]
+    width_table += ["};", "// clang-format on", ""]
+    WIDTH_OUTPUT.write_text("\n".join(header + width_table))
     out = header + [
         "// Windows-1252 bytes 0x80-0xFF.",
         "constexpr std::uint16_t kCp1252High[128] = {",
