@@ -13,17 +13,18 @@ std::string Bytes(std::uint32_t size) {
 
 }  // namespace
 
+std::int32_t FoldersBelowRoot(const TGcmInfo& info) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(info.FoldersCount) - 1u);
+}
+
 std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info, const std::string& title) {
-  // The root directory is counted among the folders but not shown.
-  std::int32_t folders_below_root =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(info.FoldersCount) - 1u);
   return {{
       {"ID.....................: ", "#" + std::to_string(info.Number)},
       {"Game Title.............: ", title},
       {"Start Offset...........: ", "0x" + rtl::IntToHex(info.Offset, 8)},
       {"Main DOL size..........: ", Bytes(info.DolSize)},
       {"Files count............: ", std::to_string(info.FilesCount) + " file(s)"},
-      {"Folders count..........: ", std::to_string(folders_below_root) + " folder(s)"},
+      {"Folders count..........: ", std::to_string(FoldersBelowRoot(info)) + " folder(s)"},
       {"Files size.............: ", Bytes(info.FilesSize)},
       {"Apploader size.........: ", Bytes(info.ApploaderSize)},
       {"File system table size.: ", Bytes(info.FstSize)},

@@ -12,6 +12,9 @@ struct TReportLine {
   std::string value;  // with its prefix or unit
 };
 
+// The folders the report counts: those below the root directory.
+std::int32_t FoldersBelowRoot(const TGcmInfo& info);
+
 // The lines of the report, the title shown as `title`.
 std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info, const std::string& title);
 

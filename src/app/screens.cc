@@ -74,24 +74,30 @@ void WriteError(std::string_view message) {
   rtl::WriteLn(message);
 }
 
-void WriteRefusal(const TRefusal& refusal) {
+std::string RefusalMessage(const TRefusal& refusal) {
   switch (refusal.kind) {
     case TRefusal::kNoArguments:
-      PrintHelp();
-      return;
+      break;
     case TRefusal::kInvalidSwitch:
-      WriteError("Invalid switch (" + refusal.subject + "). Stop.");
-      rtl::WriteLn("Please use the -help switch to get help.");
-      rtl::WriteLn();
-      return;
+      return "Invalid switch (" + refusal.subject + "). Stop.";
     case TRefusal::kInvalidNumber:
-      WriteError("Invalid GCM number. (" + refusal.subject + ").");
-      return;
+      return "Invalid GCM number. (" + refusal.subject + ").";
     case TRefusal::kFileNotFound:
-      WriteError("File \"" + refusal.subject + "\" not found. Stop.");
-      return;
+      return "File \"" + refusal.subject + "\" not found. Stop.";
     case TRefusal::kDirectoryNotFound:
-      WriteError("Directory \"" + refusal.subject + "\" not found. Stop.");
-      return;
+      return "Directory \"" + refusal.subject + "\" not found. Stop.";
+  }
+  return "";
+}
+
+void WriteRefusal(const TRefusal& refusal) {
+  if (refusal.kind == TRefusal::kNoArguments) {
+    PrintHelp();
+    return;
+  }
+  WriteError(RefusalMessage(refusal));
+  if (refusal.kind == TRefusal::kInvalidSwitch) {
+    rtl::WriteLn("Please use the -help switch to get help.");
+    rtl::WriteLn();
   }
 }

@@ -2,6 +2,7 @@
 #ifndef ZOLVANE_APP_SCREENS_H_
 #define ZOLVANE_APP_SCREENS_H_
 
+#include <string>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -17,6 +18,9 @@ void PrintVersion();
 
 // "Error: " in red, then the message and a line end.
 void WriteError(std::string_view message);
+
+// What a refusal says after "Error: " on its first line.
+std::string RefusalMessage(const TRefusal& refusal);
 
 // The refusal's lines (the help, for no arguments at all).
 void WriteRefusal(const TRefusal& refusal);

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/dump.h"
+#include "app/json_listing.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/console.h"
@@ -53,6 +54,25 @@ int RunImagePhase(const TOptions& options) {
   return kExitDone;
 }
 
+// -j: the JSON document alone on standard output; refusals on standard error.
+int ListAsJson(TOptions& options) {
+  if (auto refusal = CheckPaths(options)) {
+    rtl::WriteErrLn("Error: " + RefusalMessage(*refusal));
+    return kExitRefused;
+  }
+  TGcmFile container(options.selected_file);
+  if (!container.IsMultiBoot()) {
+    rtl::WriteErrLn("Error: This isn't a valid multiboot image.");
+    return kExitNothingDone;
+  }
+  const TGcmList& images = container.GetGcmList();
+  rtl::WriteLn(JsonListing(options.selected_file, images));
+  for (const TGcmInfo info : images) {
+    if (info.MissingBytes != 0) return kExitIncomplete;
+  }
+  return kExitDone;
+}
+
 int MainSequence() {
   const std::vector<std::string>& all = rtl::Arguments();
   auto parsed = ParseCommandLine(std::vector<std::string>(all.begin() + 1, all.end()));
@@ -61,6 +81,7 @@ int MainSequence() {
     PrintVersion();
     return kExitDone;
   }
+  if (options != nullptr && options->command == cmdJson) return ListAsJson(*options);
   PrintBanner();
   if (options == nullptr) {
     WriteRefusal(std::get<TRefusal>(parsed));

@@ -20,9 +20,7 @@ class TerminalTest : public testing::Test {
   // What a terminal of `columns` receives from `zolvane -e 1 demo.gcm` under
   // `environment`.
   std::string OnTerminal(const std::string& environment, int columns = 80) {
-    ToolRun run = RunTool({}, dir_.Root(),
-                          "exec env -u NO_COLOR " + environment + " script -qfec \"stty cols " +
-                              std::to_string(columns) + "; '$1' -e 1 demo.gcm\" /dev/null;");
+    ToolRun run = RunToolOnTerminal({"-e", "1", "demo.gcm"}, dir_.Root(), environment, columns);
     EXPECT_EQ(run.exit_code, 0);
     return run.out;
   }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -92,6 +93,25 @@ ToolRun RunProgram(std::vector<std::string> command, const std::string& cwd) {
   run.out = out.Take();
   run.err = err.Take();
   return run;
+}
+
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& environment, int columns) {
+  // script(1) hands its command to a shell: every word goes in single quotes.
+  auto quoted = [](const std::string& word) {
+    std::string text = "'";
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+  };
+  std::string tool_call = quoted(ToolPath());
+  for (const std::string& arg : args) tool_call += " " + quoted(arg);
+  std::vector<std::string> command = {"env", "-u", "NO_COLOR"};
+  std::istringstream variables(environment);
+  for (std::string variable; variables >> variable;) command.push_back(variable);
+  command.insert(
+      command.end(),
+      {"script", "-qfec", "stty cols " + std::to_string(columns) + "; " + tool_call, "/dev/null"});
+  return RunProgram(command, cwd);
 }
 
 ToolRun RunToolBlockedOnOutput(const std::vector<std::string>& args, const std::string& cwd,

@@ -24,6 +24,12 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
 // same way: for the disc tools that check what the tool writes.
 ToolRun RunProgram(std::vector<std::string> command, const std::string& cwd);
 
+// Runs the tool in a pseudo terminal of `columns` columns made by script(1),
+// under `environment` (such as "TERM=xterm", NO_COLOR unset unless given);
+// its output is what the terminal receives, standard error included.
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& environment, int columns = 80);
+
 // Runs the tool like RunTool, its standard output into a pipe that is read
 // only after `while_blocked` ran: once the pipe is full, the tool waits in a
 // write.

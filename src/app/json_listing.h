@@ -1,0 +1,14 @@
+// The listing as one JSON document, for scripts.
+#ifndef ZOLVANE_APP_JSON_LISTING_H_
+#define ZOLVANE_APP_JSON_LISTING_H_
+
+#include <string>
+
+#include "gcmfile/gcm_file.h"
+
+// The container's path and every image of its table, with the report's
+// numbers, the disc header's identity, the extraction plan and the output
+// name; valid UTF-8 whatever the titles and the path hold.
+std::string JsonListing(const std::string& container_path, const TGcmList& images);
+
+#endif  // ZOLVANE_APP_JSON_LISTING_H_
