@@ -1,5 +1,6 @@
-// The console on Windows, through the console API; nothing when standard
-// output is redirected.
+// The console on Windows, through the console API, its text through the wide
+// API; nothing of the console API when standard output is redirected.
+#include <algorithm>
 #include <string>
 
 #include "rtl/console.h"
@@ -23,14 +24,45 @@ HANDLE ConsoleOut() {
   return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
+// A console, not a file, a pipe or a device such as NUL.
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// UTF-8 text to a console through its wide API, which shows every character
+// whatever the console's code page; false with GetLastError set when it fails.
+bool WriteConsoleText(HANDLE console, std::string_view text) {
+  const std::wstring wide = win32::Wide(text);
+  for (std::size_t done = 0; done < wide.size();) {
+    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide.data() + done, piece, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// Ctrl+C and Ctrl+Break end the run wherever it is, maybe amid a colour: the
+// console gets the normal colour back, and FALSE lets the next handler run.
+BOOL WINAPI ResetColourOnBreak(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), 7);
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 namespace win32 {
 
 void InitConsole() {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  std_out_is_console =
-      out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) == FILE_TYPE_CHAR;
+  std_out_is_console = IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
+  if (std_out_is_console) SetConsoleCtrlHandler(ResetColourOnBreak, TRUE);
 }
 
 }  // namespace win32
@@ -42,14 +74,16 @@ bool StdOutIsConsole() {
 }
 
 bool StdErrIsConsole() {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  return err != nullptr && err != INVALID_HANDLE_VALUE && GetFileType(err) == FILE_TYPE_CHAR;
+  return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 void WriteStdOut(const char* data, std::size_t size) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) RaiseInOutError(kErrorNotOpenForOutput);
-  if (!win32::WriteAll(out, data, size)) {
+  // Redirected, the text goes out as the UTF-8 bytes it is.
+  bool written = std_out_is_console ? WriteConsoleText(out, std::string_view(data, size))
+                                    : win32::WriteAll(out, data, size);
+  if (!written) {
     // A standard handle that names nothing (Wine's for a closed descriptor)
     // is a standard output that cannot be used, as a missing one is.
     if (GetLastError() == ERROR_INVALID_HANDLE) RaiseInOutError(kErrorNotOpenForOutput);
@@ -73,7 +107,11 @@ std::string FromUtf8(std::string_view text) {
 
 void WriteStdErrText(std::string_view text) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err != nullptr && err != INVALID_HANDLE_VALUE) win32::WriteAll(err, text.data(), text.size());
+  if (IsConsole(err)) {
+    WriteConsoleText(err, text);
+  } else if (err != nullptr && err != INVALID_HANDLE_VALUE) {
+    win32::WriteAll(err, text.data(), text.size());
+  }
 }
 
 void WriteStdErr(std::string_view text) {

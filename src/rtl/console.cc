@@ -15,7 +15,7 @@ class StdOutStream {
  public:
   void Append(std::string_view bytes) {
     while (!bytes.empty()) {
-      if (used_ == sizeof(buffer_)) WriteOut();
+      if (used_ == sizeof(buffer_)) WriteOutWholeCharacters();
       std::size_t n = std::min(bytes.size(), sizeof(buffer_) - used_);
       bytes.copy(buffer_ + used_, n);
       used_ += n;
@@ -39,6 +39,28 @@ class StdOutStream {
     used_ = 0;  // dropped even when the write fails, so the report is not stuck on it
     if (rapid_updates_) last_write_out_ = std::chrono::steady_clock::now();
     if (n != 0) platform::WriteStdOut(buffer_, n);
+  }
+
+  // A full buffer goes out without the UTF-8 sequence that it may end in the
+  // middle of, which starts the buffer again: a console converts each write on
+  // its own, and would show a split character as two wrong ones.
+  void WriteOutWholeCharacters() {
+    std::size_t start = used_;
+    while (start > 0 && used_ - start < 3 &&
+           (static_cast<unsigned char>(buffer_[start - 1]) & 0xC0) == 0x80) {
+      --start;
+    }
+    if (start == 0) return WriteOut();
+    const auto lead = static_cast<unsigned char>(buffer_[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length <= used_ - start + 1) return WriteOut();
+    char tail[4];
+    const std::size_t kept = used_ - (start - 1);
+    std::copy(buffer_ + start - 1, buffer_ + used_, tail);
+    used_ = start - 1;
+    WriteOut();
+    std::copy(tail, tail + kept, buffer_);
+    used_ = kept;
   }
 
   void SetRapidUpdates(bool on) { rapid_updates_ = on; }

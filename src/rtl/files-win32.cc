@@ -1,9 +1,9 @@
 // Files and paths on Windows.
 #include <string>
-#include <vector>
 
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/wide_path.h"
 #include "rtl/win32.h"
 
 namespace rtl {
@@ -13,51 +13,59 @@ const char kPathSeparators[] = "\\:";
 
 namespace {
 
-// The longest path the tool binds a file to or expands to; longer ones are
-// refused with ERROR_FILENAME_EXCED_RANGE.
-constexpr std::size_t kMaxPath = MAX_PATH - 1;
-
 HANDLE Handle(std::intptr_t handle) {
   if (handle == -1) RaiseInOutError(kErrorFileNotOpen);
   return reinterpret_cast<HANDLE>(handle);
 }
 
-void RefuseLongPath(const std::string& path) {
-  if (path.size() > kMaxPath) RaiseInOutError(kErrorFilenameTooLong);
-}
-
 HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition) {
-  RefuseLongPath(path);
-  HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileW(win32::WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
   return handle;
 }
 
-}  // namespace
-
-std::string ExpandFileName(std::string_view path) {
-  std::string relative(path);
-  std::vector<char> full(MAX_PATH);
+// GetFullPathNameW's answer, or nothing when it fails.
+std::wstring FullPathName(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     DWORD length =
-        GetFullPathNameA(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) win32::RaiseLastError();
-    if (length < full.size()) {
-      std::string result(full.data(), length);
-      RefuseLongPath(result);
-      return result;
-    }
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return {};
+    if (length < full.size()) return full.substr(0, length);
     full.resize(length);  // the length asked for counts the terminating NUL
   }
 }
 
+}  // namespace
+
+namespace win32 {
+
+std::wstring WidePath(std::string_view utf8_path) {
+  const std::u16string path = WidePathFor(utf8_path, [](const std::u16string& wide) {
+    // A path that cannot be expanded is left to the call that takes it to refuse.
+    const std::wstring full = FullPathName(std::wstring(wide.begin(), wide.end()));
+    return full.empty() ? wide : std::u16string(full.begin(), full.end());
+  });
+  return std::wstring(path.begin(), path.end());
+}
+
+}  // namespace win32
+
+std::string ExpandFileName(std::string_view path) {
+  const std::wstring full = FullPathName(win32::Wide(path));
+  if (full.empty()) win32::RaiseLastError();
+  return win32::Utf8(full);
+}
+
 bool FileExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring wide = win32::WidePath(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   // A device such as \\.\CdRom0 has no attributes to show, yet opens.
   if (path.rfind("\\\\.\\", 0) != 0) return false;
-  HANDLE device = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE device = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) return false;
   CloseHandle(device);
@@ -65,7 +73,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool DirectoryExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(win32::WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -161,9 +169,9 @@ std::size_t TFile::CopyFrom(TFile&, std::uint64_t, std::size_t) {
 bool TFile::IsSameFile(const std::string& path) const {
   if (handle_ == -1) return false;
   // No access asked for: the identity is all that is read.
-  HANDLE named =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE named = CreateFileW(win32::WidePath(path).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION named_info{};
   BY_HANDLE_FILE_INFORMATION open_info{};

@@ -1,4 +1,5 @@
-// The process on Windows: its own command line, split by the run time.
+// The process on Windows: its own command line, split by the run time, as
+// UTF-8.
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@ namespace {
 std::vector<std::string> arguments;
 
 std::string ModuleFileName() {
-  std::vector<char> name(MAX_PATH);
+  std::wstring name(MAX_PATH, L'\0');
   for (;;) {
-    DWORD length = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length < name.size()) return std::string(name.data(), length);
+    DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length < name.size()) return win32::Utf8(name.substr(0, length));
     name.resize(name.size() * 2);  // cut short: ask again with more room
   }
 }
@@ -25,7 +26,8 @@ std::string ModuleFileName() {
 
 void Init(int, char**) {
   // The C run time's own splitting of the command line follows other rules.
-  arguments = SplitCommandLine(GetCommandLineA());
+  // UTF-8 keeps blanks and double quotes single bytes, so the split holds.
+  arguments = SplitCommandLine(win32::Utf8(GetCommandLineW()));
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = ModuleFileName();
   win32::InitConsole();

@@ -16,10 +16,12 @@ namespace {
 // "Exception <class> dans le module <file> dans <offset>." then the message
 // with its full stop, then an empty line.
 std::string FormatErrorReport(const Exception& error) {
-  std::string message = platform::FromUtf8(error.Message());
+  std::string message = error.Message();
   if (!message.empty() && message.back() != '.') message += '.';
-  return "Exception " + std::string(error.ClassName()) + " dans le module " + ExecutableFileName() +
-         " dans " + IntToHex(error.Address(), 8) + "." + kLineEnd + message + kLineEnd + kLineEnd;
+  // The module's name is UTF-8 as well, as the platform gave it.
+  return platform::FromUtf8("Exception " + std::string(error.ClassName()) + " dans le module " +
+                            ExecutableFileName() + " dans " + IntToHex(error.Address(), 8) + "." +
+                            kLineEnd + message + kLineEnd + kLineEnd);
 }
 
 void ReportError(const Exception& error) {
@@ -56,8 +58,8 @@ const std::vector<std::string>& Arguments() {
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view command_line) {
-  // Byte by byte: in every multi-byte code page of Windows a trail byte lies
-  // above 0x3F, so it is never taken for a blank or a double quote.
+  // Byte by byte: every byte of a UTF-8 sequence lies above 0x7F, so it is
+  // never taken for a blank or a double quote.
   auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   std::vector<std::string> arguments;
   std::size_t i = 0;

@@ -24,6 +24,12 @@ std::string IntToHex(std::uint32_t value, int digits);
 // U+FFFD.
 std::u32string Utf8ToUtf32(std::string_view utf8);
 
+// UTF-8 text as UTF-16 and back. A lone surrogate, which Windows allows in
+// file names, goes through as its three-byte form, so that every name comes
+// back as it was; any other invalid sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
 // Terminal columns: 2 for East Asian wide and fullwidth characters, 0 for
 // combining marks and other zero-width characters, 1 for the rest.
 int DisplayWidth(char32_t character);

@@ -57,6 +57,51 @@ std::u32string Utf8ToUtf32(std::string_view utf8) {
   return characters;
 }
 
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string units;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto [character, length] = NextCharacter(utf8, i);
+    // Overlong forms and values past U+10FFFF are no characters.
+    const char32_t shortest = length == 4 ? 0x10000 : length == 3 ? 0x800 : length == 2 ? 0x80 : 0;
+    if (character < shortest || character > 0x10FFFF) character = 0xFFFD;
+    if (character >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(character);
+    }
+    i += length;
+  }
+  return units;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+  std::string utf8;
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t character = utf16[i];
+    if (character >= 0xD800 && character < 0xDC00 && i + 1 < utf16.size() &&
+        utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
+      character = 0x10000 + ((character - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    }
+    if (character < 0x80) {
+      utf8 += static_cast<char>(character);
+    } else if (character < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (character >> 6));
+      utf8 += static_cast<char>(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | (character >> 12));
+      utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | (character >> 18));
+      utf8 += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+      utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (character & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 int DisplayWidth(std::string_view utf8) {
   int width = 0;
   for (char32_t character : Utf8ToUtf32(utf8)) width += DisplayWidth(character);

@@ -5,6 +5,10 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "rtl/text.h"
 
 namespace rtl::win32 {
 
@@ -16,6 +20,19 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size);
 
 // Reads and writes go in pieces that a DWORD count holds.
 constexpr std::size_t kMaxTransfer = 1u << 30;
+
+// The tool's UTF-8 text as the wide API's UTF-16, and back.
+inline std::wstring Wide(std::string_view utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+inline std::string Utf8(std::wstring_view wide) {
+  return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+// A UTF-8 path as every wide Win32 call on a path takes it: long paths made
+// full and given the \\?\ prefix.
+std::wstring WidePath(std::string_view utf8_path);
 
 // Notes whether standard output is a console; called once, first.
 void InitConsole();
