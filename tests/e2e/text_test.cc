@@ -86,6 +86,53 @@ TEST(TitlesTest, ShowDecodedAndBecomeReadableNames) {
             static_cast<std::ptrdiff_t>(std::size(kTitles)));
 }
 
+TEST(PathsTest, ContainersAndFoldersNamedBeyondAsciiOrPast259Characters) {
+  e2e::TempDir dir;
+  // Five folders of 60 characters: past 259 characters, relative or not.
+  std::string long_folder = "long";
+  for (int i = 0; i < 5; ++i) long_folder += "/" + std::string(59, 'a' + i) + "z";
+  const struct {
+    const char* what;
+    std::string container;
+    std::string output_dir;
+    std::string shown_dir;  // after {cwd}{sep}
+  } cases[] = {
+      {"Japanese", "ã²ã¼ã /multi.gcm", "ã²ã¼ã ", "ã²ã¼ã "},
+      {"Greek", "Î©mega/multi.gcm", "Î©mega/", "Î©mega{sep}"},
+      {"past 259 characters", long_folder + "/multi.gcm", long_folder, long_folder},
+      {"past 259 characters, absolute", dir.Path(long_folder + "/multi.gcm"), dir.Path(long_folder),
+       long_folder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto in_dir = [&dir](const std::string& path) {
+      return path[0] == '/' ? path : dir.Path(path);
+    };
+    const auto folder = std::filesystem::u8path(in_dir(c.output_dir));
+    std::filesystem::create_directories(folder);
+    Container()
+        .AddImage(0x8000, ImageTitled(kTitles[1].bytes, kTitles[1].region))
+        .AddImage(0x18000, ImageTitled(kTitles[2].bytes, kTitles[2].region))
+        .WriteTo(in_dir(c.container));
+    ToolRun run = RunTool({"-a", c.container, c.output_dir}, dir.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::string shown_dir = "{cwd}{sep}" + c.shown_dir;
+    for (std::size_t at; (at = shown_dir.find('/')) != std::string::npos;) {
+      shown_dir.replace(at, 1, "{sep}");
+    }
+    EXPECT_NE(run.out.find(e2e::Expected(
+                  "Selected file: \"" + c.container + "\".\nOutput dir: \"" + shown_dir + "\"\n",
+                  dir.Root())),
+              std::string::npos)
+        << run.out;
+    for (const Title* title : {&kTitles[1], &kTitles[2]}) {
+      EXPECT_TRUE(std::filesystem::exists(folder / std::filesystem::u8path(title->name)))
+          << title->name;
+    }
+    std::filesystem::remove_all(folder);
+  }
+}
+
 class TitlesOnTerminalTest : public testing::Test {
  protected:
   void SetUp() override {
