@@ -133,6 +133,19 @@ TEST(PathsTest, ContainersAndFoldersNamedBeyondAsciiOrPast259Characters) {
   }
 }
 
+TEST(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
+  if (!e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console";
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
+  e2e::TempDir dir;
+  TitlesContainer().WriteTo(dir.Path("titles.gcm"));
+  // Wine's console shows what it is given on the pseudo terminal, as UTF-8.
+  ToolRun run = RunToolOnTerminal({"-l", "titles.gcm"}, dir.Root(), "TERM=xterm");
+  EXPECT_EQ(run.exit_code, 0);
+  for (const Title& title : kTitles) {
+    EXPECT_NE(run.out.find(title.shown), std::string::npos) << title.what;
+  }
+}
+
 class TitlesOnTerminalTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -103,8 +103,8 @@ ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::strin
     for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return text + "'";
   };
-  std::string tool_call = quoted(ToolPath());
-  for (const std::string& arg : args) tool_call += " " + quoted(arg);
+  std::string tool_call;
+  for (const std::string& word : ToolCommand(args, "")) tool_call += " " + quoted(word);
   std::vector<std::string> command = {"env", "-u", "NO_COLOR"};
   std::istringstream variables(environment);
   for (std::string variable; variables >> variable;) command.push_back(variable);
