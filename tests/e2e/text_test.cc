@@ -97,8 +97,9 @@ TEST(PathsTest, ContainersAndFoldersNamedBeyondAsciiOrPast259Characters) {
     std::string output_dir;
     std::string shown_dir;  // after {cwd}{sep}
   } cases[] = {
-      {"Japanese", "ã²ã¼ã /multi.gcm", "ã²ã¼ã ", "ã²ã¼ã "},
-      {"Greek", "Î©mega/multi.gcm", "Î©mega/", "Î©mega{sep}"},
+      {"Japanese", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/multi.gcm",
+       "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0"},
+      {"Greek", "\xCE\xA9mega/multi.gcm", "\xCE\xA9mega/", "\xCE\xA9mega{sep}"},
       {"past 259 characters", long_folder + "/multi.gcm", long_folder, long_folder},
       {"past 259 characters, absolute", dir.Path(long_folder + "/multi.gcm"), dir.Path(long_folder),
        long_folder},
@@ -144,6 +145,25 @@ TEST(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
   for (const Title& title : kTitles) {
     EXPECT_NE(run.out.find(title.shown), std::string::npos) << title.what;
   }
+}
+
+TEST(TitlesOnWindowsConsoleTest, ACharacterAcrossTwoBufferedWritesShowsWhole) {
+  if (!e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console";
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
+  // One JSON document of a hundred fullwidth titles fills the output buffer
+  // many times, several of them inside a character.
+  std::string title;
+  for (int i = 0; i < 32; ++i) title += "\x82\x60";
+  Container container;
+  for (std::uint32_t i = 0; i < 100; ++i) {
+    container.AddImage(0x8000 + i * 0x10000, ImageTitled(title, 'J'));
+  }
+  e2e::TempDir dir;
+  container.WriteTo(dir.Path("wide.gcm"));
+  ToolRun run = RunToolOnTerminal({"-j", "wide.gcm"}, dir.Root(), "TERM=xterm");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("\xEF\xBC\xA1"), std::string::npos);  // Ａ
+  EXPECT_EQ(run.out.find("\xEF\xBF\xBD"), std::string::npos) << "a character came out split";
 }
 
 class TitlesOnTerminalTest : public testing::Test {
