@@ -139,11 +139,25 @@ TEST(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
   if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
   e2e::TempDir dir;
   TitlesContainer().WriteTo(dir.Path("titles.gcm"));
-  // Wine's console shows what it is given on the pseudo terminal, as UTF-8.
-  ToolRun run = RunToolOnTerminal({"-l", "titles.gcm"}, dir.Root(), "TERM=xterm");
-  EXPECT_EQ(run.exit_code, 0);
-  for (const Title& title : kTitles) {
-    EXPECT_NE(run.out.find(title.shown), std::string::npos) << title.what;
+  std::vector<std::string> titles;
+  for (const Title& title : kTitles) titles.push_back(title.shown);
+  const std::string missing = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.gcm";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+    int exit_code;
+  } cases[] = {
+      {{"-l", "titles.gcm"}, titles, 0},
+      {{"-l", missing}, {"\"" + missing + "\" not found"}, 255},
+      {{"-j", missing}, {"\"" + missing + "\" not found"}, 255},  // on standard error
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    // Wine's console shows what it is given on the pseudo terminal, as UTF-8.
+    ToolRun run = RunToolOnTerminal(c.args, dir.Root(), "TERM=xterm");
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    for (const std::string& text : c.shown)
+      EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
 }
 
