@@ -35,9 +35,16 @@ bool IsConsole(HANDLE handle) {
 bool WriteConsoleText(HANDLE console, std::string_view text) {
   const std::wstring wide = win32::Wide(text);
   for (std::size_t done = 0; done < wide.size();) {
-    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+    std::size_t piece = std::min<std::size_t>(wide.size() - done, 8192);
+    // A surrogate pair goes out in one piece, or the console shows two wrong halves.
+    if (done + piece < wide.size() && wide[done + piece - 1] >= 0xD800 &&
+        wide[done + piece - 1] < 0xDC00) {
+      --piece;
+    }
     DWORD written = 0;
-    if (!WriteConsoleW(console, wide.data() + done, piece, &written, nullptr)) return false;
+    if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(piece), &written, nullptr)) {
+      return false;
+    }
     if (written == 0) {
       SetLastError(ERROR_WRITE_FAULT);
       return false;
