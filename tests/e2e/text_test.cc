@@ -134,9 +134,16 @@ TEST(PathsTest, ContainersAndFoldersNamedBeyondAsciiOrPast259Characters) {
   }
 }
 
-TEST(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
-  if (!e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console";
-  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
+// Wine's console shows what it is given on a pseudo terminal, as UTF-8.
+class TitlesOnWindowsConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console";
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
+  }
+};
+
+TEST_F(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
   e2e::TempDir dir;
   TitlesContainer().WriteTo(dir.Path("titles.gcm"));
   std::vector<std::string> titles;
@@ -153,7 +160,6 @@ TEST(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1]);
-    // Wine's console shows what it is given on the pseudo terminal, as UTF-8.
     ToolRun run = RunToolOnTerminal(c.args, dir.Root(), "TERM=xterm");
     EXPECT_EQ(run.exit_code, c.exit_code);
     for (const std::string& text : c.shown)
@@ -161,9 +167,7 @@ TEST(TitlesOnWindowsConsoleTest, ShowThroughTheWideApi) {
   }
 }
 
-TEST(TitlesOnWindowsConsoleTest, ACharacterAcrossTwoBufferedWritesShowsWhole) {
-  if (!e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console";
-  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
+TEST_F(TitlesOnWindowsConsoleTest, ACharacterAcrossTwoBufferedWritesShowsWhole) {
   // One JSON document of a hundred fullwidth titles fills the output buffer
   // many times, several of them inside a character.
   std::string title;
