@@ -26,7 +26,9 @@ struct Case {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string InvalidSwitch(const std::string& argument) {
   return "Error: Invalid switch (" + argument +
