@@ -27,8 +27,8 @@ endif()
 run("${CPACK_ZOLVANE_STRIP}" --remove-section=.comment --remove-section=.note
   "${root}/bin/${CPACK_PACKAGE_NAME}")
 
-file(MAKE_DIRECTORY "${doc}")
-file(COPY_FILE "${CPACK_ZOLVANE_DEBIAN_DIR}/copyright" "${doc}/copyright")
-file(COPY_FILE "${CPACK_ZOLVANE_DEBIAN_DIR}/changelog" "${doc}/changelog")
+# The modes are fixed: a checkout made under another umask gives the same package.
+file(COPY "${CPACK_ZOLVANE_DEBIAN_DIR}/copyright" "${CPACK_ZOLVANE_DEBIAN_DIR}/changelog"
+  DESTINATION "${doc}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # -n: no name or time stamp inside, so the package is reproducible.
 run(gzip -9nf "${doc}/changelog" "${root}/share/man/man1/zolvane.1")
