@@ -154,6 +154,13 @@ std::uint64_t TFile::Size() {
 
 void TFile::Truncate() {
   off_t end = static_cast<off_t>(Position());
+  // Already that long: some file systems (XFS) would wait for the last
+  // writes to reach the disk.
+  struct stat status {};
+  if (fstat(static_cast<int>(handle_), &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size == end) {
+    return;
+  }
   while (ftruncate(static_cast<int>(handle_), end) != 0) {
     if (errno != EINTR) posix::RaiseErrno();
   }
