@@ -181,7 +181,8 @@ constexpr std::uint64_t kCopySpan = 8u << 20;
 // `from` shared by `out` at its position, in one call, and moves `out` past
 // them; returns how many bytes, 0 when the file system cannot clone or the
 // positions are not block aligned.
-std::uint64_t Clone(int in, int out, std::uint64_t from, std::uint64_t count) {
+std::uint64_t Clone([[maybe_unused]] int in, [[maybe_unused]] int out,
+                    [[maybe_unused]] std::uint64_t from, [[maybe_unused]] std::uint64_t count) {
 #if defined(__linux__) && defined(FICLONERANGE)
   // Once refused (no clones on this file system, another file system), it is
   // not asked again.
@@ -215,10 +216,6 @@ std::uint64_t Clone(int in, int out, std::uint64_t from, std::uint64_t count) {
   if (lseek(out, static_cast<off_t>(length), SEEK_CUR) < 0) posix::RaiseErrno();
   return length;
 #else
-  (void)in;
-  (void)out;
-  (void)from;
-  (void)count;
   return 0;
 #endif
 }
@@ -239,7 +236,8 @@ off_t DataEnd(int in, std::uint64_t from) {
 // after moving `out` past as many bytes, when `out` stands at its end: there
 // the skipped bytes read as the zeros they are in the source. 0 when it
 // cannot be told.
-std::uint64_t SkipHole(int in, int out, std::uint64_t from, std::uint64_t count) {
+std::uint64_t SkipHole([[maybe_unused]] int in, [[maybe_unused]] int out,
+                       [[maybe_unused]] std::uint64_t from, [[maybe_unused]] std::uint64_t count) {
 #if defined(SEEK_DATA)
   const off_t data = lseek(in, static_cast<off_t>(from), SEEK_DATA);
   if (data < 0 && errno != ENXIO) return 0;
@@ -258,10 +256,6 @@ std::uint64_t SkipHole(int in, int out, std::uint64_t from, std::uint64_t count)
   if (hole == 0 || lseek(out, static_cast<off_t>(hole), SEEK_CUR) < 0) return 0;
   return hole;
 #else
-  (void)in;
-  (void)out;
-  (void)from;
-  (void)count;
   return 0;
 #endif
 }

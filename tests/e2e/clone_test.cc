@@ -50,15 +50,6 @@ std::map<std::uint64_t, std::uint64_t> PhysicalBlocks(const std::string& path) {
   return blocks;
 }
 
-std::string Slice(const std::string& path, std::uint64_t offset, std::uint64_t size) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 // The lines of a run's output that the copy wrote.
 std::string DumpLines(const std::string& out) {
   std::string lines;
@@ -128,7 +119,7 @@ TEST_F(CloneTest, SharesTheContainersBlocksAndShowsTheProgressOfACopy) {
   EXPECT_EQ(run.err, "");
   const std::string copy = dir_.Path("xfs/out/") + kName;
   const std::string container = dir_.Path("xfs/in.gcm");
-  EXPECT_TRUE(e2e::ReadFile(copy) == Slice(container, kImageStart, size_));
+  EXPECT_TRUE(e2e::ReadFile(copy) == e2e::ReadSlice(container, kImageStart, size_));
 
   const auto shared = PhysicalBlocks(copy);
   const auto source = PhysicalBlocks(container);
