@@ -16,7 +16,7 @@ class TFileOutput : public TImageOutput {
   void Write(const void* bytes, std::size_t count) override { file_.Write(bytes, count); }
   std::uint64_t CopyFrom(rtl::TFile& container, std::uint64_t position,
                          std::uint64_t count) override {
-    return file_.CopyFrom(container, position, static_cast<std::size_t>(count));
+    return file_.CopyFrom(container, position, count);
   }
   void SetSize(std::uint64_t size) override {
     file_.Seek(size);

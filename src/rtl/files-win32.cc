@@ -154,7 +154,7 @@ void TFile::Close() {
   if (!CloseHandle(file)) win32::RaiseLastError();
 }
 
-std::size_t TFile::CopyFrom(TFile&, std::uint64_t, std::size_t) {
+std::uint64_t TFile::CopyFrom(TFile&, std::uint64_t, std::uint64_t) {
   return 0;  // no system copy between open files here; the caller copies
 }
 

@@ -58,9 +58,13 @@ class TFile {
 
   // Appends up to `count` bytes of `source`, from `source_position`, at this
   // file's current position, letting the system move them without a trip
-  // through the process. Stops early at the source's end, or where the system
-  // cannot copy between these two files; the caller copies the rest itself.
-  std::size_t CopyFrom(TFile& source, std::uint64_t source_position, std::size_t count);
+  // through the process: the two files share the blocks where the file
+  // system can clone and the positions are block aligned, else the kernel
+  // copies a span of a few MiB, or skips a hole. Returns how many bytes it
+  // appended: fewer than `count` so that the caller can tell progress and ask
+  // again, 0 at the source's end or where the system cannot copy between
+  // these two files, and the caller copies the rest itself.
+  std::uint64_t CopyFrom(TFile& source, std::uint64_t source_position, std::uint64_t count);
 
   // True when `path` names this very file, by whatever spelling or link.
   bool IsSameFile(const std::string& path) const;

@@ -31,6 +31,15 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+std::string ReadSlice(const std::string& path, std::uint64_t offset, std::uint64_t size) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 void MakeDirectory(const std::string& path) {
   std::filesystem::create_directories(path);
 }

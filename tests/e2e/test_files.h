@@ -2,6 +2,7 @@
 #ifndef ZOLVANE_TESTS_E2E_TEST_FILES_H_
 #define ZOLVANE_TESTS_E2E_TEST_FILES_H_
 
+#include <cstdint>
 #include <string>
 
 namespace e2e {
@@ -22,6 +23,8 @@ class TempDir {
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// Up to `size` bytes of the file from `offset`.
+std::string ReadSlice(const std::string& path, std::uint64_t offset, std::uint64_t size);
 void MakeDirectory(const std::string& path);
 
 }  // namespace e2e
