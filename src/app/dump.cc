@@ -1,5 +1,6 @@
 #include "app/dump.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "rtl/console.h"
@@ -27,16 +28,25 @@ class TFileOutput : public TImageOutput {
   rtl::TFile& file_;
 };
 
+// Written after every 64 KiB block, tens of thousands of times for a disc
+// that is cloned at once: the numbers are formatted without allocating.
 void WriteProgress(const std::string& name, std::uint64_t copied, std::uint64_t total) {
   // An empty image is complete from the start.
   const std::uint64_t percent = total == 0 ? 100 : copied * 100 / total;
+  char counts[48];
+  char* end = std::to_chars(counts, counts + 20, copied).ptr;
+  *end++ = '/';
+  end = std::to_chars(end, counts + sizeof(counts), total).ptr;
+  char percent_text[24];
+  char* percent_end = std::to_chars(percent_text, percent_text + 20, percent).ptr;
+  *percent_end++ = '%';
   rtl::Write("Dumping to \"");
   WriteColored(name, kLightGreen);
   rtl::Write("\"... [");
-  WriteColored(std::to_string(copied) + "/" + std::to_string(total), kLightRed);
+  WriteColored(std::string_view(counts, static_cast<std::size_t>(end - counts)), kLightRed);
   rtl::Write("] - ");
   TextColors(kLightMagenta, kBlack);
-  rtl::WriteLn(std::to_string(percent) + "%");
+  rtl::WriteLn(std::string_view(percent_text, static_cast<std::size_t>(percent_end - percent_text)));
   TextColors(kNormalColor, kBlack);
 }
 
