@@ -20,6 +20,9 @@ class TFileOutput : public TImageOutput {
     return file_.CopyFrom(container, position, static_cast<std::size_t>(count));
   }
   void SetSize(std::uint64_t size) override {
+    // Wine grows a file by a byte past the new end first: an image that
+    // fits its disk exactly would not.
+    if (file_.Size() == size) return;
     file_.Seek(size);
     file_.Truncate();
   }

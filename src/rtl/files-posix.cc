@@ -80,6 +80,7 @@ TFile TFile::OpenRead(const std::string& path) {
   do {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENXIO) RaiseInOutError(kErrorAccessDenied);  // a socket
   if (fd < 0) posix::RaiseErrno();
   TFile file(fd);
   struct stat status {};
