@@ -91,7 +91,16 @@ TFile TFile::CreateTemporaryBeside(const std::string& path, std::string& tempora
 
 void RenameReplacing(const std::string& from, const std::string& to) {
   RefuseLongPath(to);
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) win32::RaiseLastError();
+  // A file that is open elsewhere (another run's check, a virus scanner)
+  // cannot be replaced until it is closed, which is a moment away.
+  for (int attempt = 0; !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+       ++attempt) {
+    const DWORD error = GetLastError();
+    if (attempt == 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      win32::RaiseLastError();
+    }
+    Sleep(25);
+  }
 }
 
 bool RemoveFile(const std::string& path) noexcept {

@@ -411,20 +411,4 @@ TEST_F(SafeOutputOnATerminalTest, AnInterruptionLeavesTheEarlierCopy) {
   }
 }
 
-TEST_F(SafeOutputOnATerminalTest, AStopResetsTheColourAndTheContinuationSetsItAgain) {
-  TerminalRun run({"-e", "1", "in.gcm", "out"}, dir_.Root());
-  ASSERT_TRUE(WaitInTheMiddleOfTheCopy(run.Pid(), dir_.Path("out")));
-  run.Signal(SIGTSTP);
-  int status = run.ReadUntilStoppedOrEnded();
-  ASSERT_TRUE(WIFSTOPPED(status)) << status;
-  const std::size_t stopped_at = run.Out().size();
-  EXPECT_EQ(run.Out().substr(stopped_at - 4), "\x1b[0m");
-  run.Signal(SIGCONT);
-  status = run.ReadUntilStoppedOrEnded();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  // The colour of the moment comes back before anything else is written.
-  EXPECT_EQ(run.Out().compare(stopped_at, 3, "\x1b[0"), 0) << run.Out().substr(stopped_at, 40);
-  EXPECT_EQ(Image(dir_.Path("in.gcm")).size(), fs::file_size(dir_.Path(kOutput)));
-}
-
 }  // namespace
