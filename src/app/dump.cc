@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "gcmfile/gcm_layout.h"
 #include "rtl/console.h"
 #include "rtl/files.h"
 #include "utils/console.h"
@@ -20,6 +21,9 @@ class TFileOutput : public TImageOutput {
     return file_.CopyFrom(container, position, count);
   }
   void SetSize(std::uint64_t size) override {
+    // Wine grows a file by a byte past the new end first: an image that
+    // fits its disk exactly would not.
+    if (file_.Size() == size) return;
     file_.Seek(size);
     file_.Truncate();
   }
@@ -50,20 +54,30 @@ void WriteProgress(const std::string& name, std::uint64_t copied, std::uint64_t 
   TextColors(kNormalColor, kBlack);
 }
 
+// Renaming onto the path would replace the container: the same file (through
+// a link there too), or a file that starts like one, which is how the
+// container shows through a mirror that hides its identity.
+void RefuseContainerAt(TGcmFile& container, const std::string& path) {
+  using gcm_layout::kMultiBootMagic;
+  if (container.IsStoredAt(path) ||
+      rtl::FileStartsWith(path, {kMultiBootMagic, gcm_layout::kMultiBootMagicSize})) {
+    throw EOutputIsContainer(path);
+  }
+}
+
 }  // namespace
 
 void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_path) {
-  // Creating the output would empty the container.
-  if (container.IsStoredAt(output_path)) throw EOutputIsContainer(output_path);
-
-  rtl::TFile file = rtl::TFile::Create(output_path);
+  RefuseContainerAt(container, output_path);
+  // The image takes its name only when whole; a failure leaves what was there.
+  rtl::TTemporaryFile file(output_path);
   int x = 0;
   int y = 0;
   WhereXY(x, y);
   const std::string name = rtl::ExtractFileName(output_path);
   {
     rtl::TRapidUpdates progress_line;
-    TFileOutput output(file);
+    TFileOutput output(file.File());
     container.CopyImage(info, output, [&](std::uint64_t copied, std::uint64_t total) {
       GotoXY(x, y);
       WriteProgress(name, copied, total);
@@ -71,7 +85,10 @@ void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& outpu
   }
   // Closed before "done !": on some file systems only the close reports
   // that the data could not be stored.
-  file.Close();
+  file.File().Close();
+  // Another name may have come to lead to the container meanwhile.
+  RefuseContainerAt(container, output_path);
+  file.RenameTo(output_path);
 
   rtl::Write("Dumping to \"");
   WriteColored(name, kLightGreen);

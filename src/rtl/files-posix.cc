@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/platform.h"
 #include "rtl/posix.h"
 
 namespace rtl {
@@ -78,21 +80,40 @@ bool DirectoryExists(const std::string& path) {
 // --------------------------------------------------------------- files
 
 TFile TFile::OpenRead(const std::string& path) {
+  // Non-blocking, so that a FIFO without a writer does not hold the run.
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENXIO) RaiseInOutError(kErrorAccessDenied);  // a socket
   if (fd < 0) posix::RaiseErrno();
-  return TFile(fd);
+  TFile file(fd);
+  struct stat status {};
+  if (fstat(fd, &status) != 0) posix::RaiseErrno();
+  if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) RaiseInOutError(kErrorAccessDenied);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) posix::RaiseErrno();
+  return file;
 }
 
-TFile TFile::Create(const std::string& path) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) posix::RaiseErrno();
-  return TFile(fd);
+TFile TFile::CreateTemporaryBeside(const std::string& path, std::string& temporary_path) {
+  const std::string directory = path.substr(0, path.size() - ExtractFileName(path).size());
+  for (int attempt = 0;; ++attempt) {
+    temporary_path = directory + platform::TemporaryFileName();
+    const int fd =
+        open(temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return TFile(fd);
+    if (errno != EEXIST && errno != EINTR) posix::RaiseErrno();
+    if (attempt == 100) posix::RaiseErrno();
+  }
+}
+
+void RenameReplacing(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) posix::RaiseErrno();
+}
+
+bool RemoveFile(const std::string& path) noexcept {
+  return unlink(path.c_str()) == 0;
 }
 
 TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {

@@ -4,6 +4,7 @@
 
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/platform.h"
 #include "rtl/win32.h"
 
 namespace rtl {
@@ -26,12 +27,11 @@ void RefuseLongPath(const std::string& path) {
   if (path.size() > kMaxPath) RaiseInOutError(kErrorFilenameTooLong);
 }
 
+// Others may read, write, and remove (a Ctrl+C handler on another thread).
 HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition) {
   RefuseLongPath(path);
-  HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
-  return handle;
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -72,12 +72,39 @@ bool DirectoryExists(const std::string& path) {
 // --------------------------------------------------------------- files
 
 TFile TFile::OpenRead(const std::string& path) {
-  return TFile(reinterpret_cast<std::intptr_t>(OpenFile(path, GENERIC_READ, OPEN_EXISTING)));
+  HANDLE handle = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
+  TFile file(reinterpret_cast<std::intptr_t>(handle));
+  if (GetFileType(handle) != FILE_TYPE_DISK) RaiseInOutError(kErrorAccessDenied);
+  return file;
 }
 
-TFile TFile::Create(const std::string& path) {
-  return TFile(
-      reinterpret_cast<std::intptr_t>(OpenFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS)));
+TFile TFile::CreateTemporaryBeside(const std::string& path, std::string& temporary_path) {
+  const std::string directory = path.substr(0, path.size() - ExtractFileName(path).size());
+  for (int attempt = 0;; ++attempt) {
+    temporary_path = directory + platform::TemporaryFileName();
+    HANDLE handle = OpenFile(temporary_path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE) return TFile(reinterpret_cast<std::intptr_t>(handle));
+    if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) win32::RaiseLastError();
+  }
+}
+
+void RenameReplacing(const std::string& from, const std::string& to) {
+  RefuseLongPath(to);
+  // A file that is open elsewhere (another run's check, a virus scanner)
+  // cannot be replaced until it is closed, which is a moment away.
+  for (int attempt = 0; !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+       ++attempt) {
+    const DWORD error = GetLastError();
+    if (attempt == 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      win32::RaiseLastError();
+    }
+    Sleep(25);
+  }
+}
+
+bool RemoveFile(const std::string& path) noexcept {
+  return DeleteFileA(path.c_str()) != 0;
 }
 
 TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {

@@ -29,11 +29,14 @@ bool DirectoryExists(const std::string& path);
 // A file of bytes. Every operation raises EInOutError when it fails.
 class TFile {
  public:
-  // Opens an existing file for reading only; others may go on reading and
-  // writing it.
+  // Opens an existing file or block device for reading only; others may go on
+  // reading and writing it. Anything else (a FIFO, a socket, a terminal) is
+  // refused with kErrorAccessDenied at once, without waiting for a writer.
   static TFile OpenRead(const std::string& path);
-  // Creates the file for reading and writing, replacing an existing one.
-  static TFile Create(const std::string& path);
+  // Creates a new file for reading and writing in the directory of `path`,
+  // named ".zolvane-" and six random characters, never through a link and
+  // never over an existing entry; its path goes to `temporary_path`.
+  static TFile CreateTemporaryBeside(const std::string& path, std::string& temporary_path);
 
   TFile(TFile&& other) noexcept;
   TFile& operator=(TFile&& other) noexcept;
@@ -72,6 +75,38 @@ class TFile {
  private:
   explicit TFile(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_;
+};
+
+// Gives the file at `from` the name `to` in one step, replacing an entry of
+// that name (a symbolic link itself, never what it points at).
+void RenameReplacing(const std::string& from, const std::string& to);
+
+// Removes the file; false when it cannot.
+bool RemoveFile(const std::string& path) noexcept;
+
+// True when `path` leads (through links) to a file or block device that can
+// be read and starts with `bytes`.
+bool FileStartsWith(const std::string& path, std::string_view bytes);
+
+// A file being written that takes its name only when complete: created by
+// TFile::CreateTemporaryBeside, and removed when given up, by destruction
+// or by an interruption of the process (a signal, Ctrl+C). One at a time.
+class TTemporaryFile {
+ public:
+  // The temporary file for what becomes `path`.
+  explicit TTemporaryFile(const std::string& path);
+  ~TTemporaryFile();  // removes the file unless it was renamed
+  TTemporaryFile(const TTemporaryFile&) = delete;
+  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+  TFile& File() { return file_; }
+  // Renames the file, closed by now, onto `path`.
+  void RenameTo(const std::string& path);
+
+ private:
+  std::string path_;
+  TFile file_;
+  bool renamed_ = false;
 };
 
 }  // namespace rtl

@@ -1,4 +1,5 @@
 // The process on Windows: its own command line, split by the run time.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,16 @@ namespace rtl::platform {
 namespace {
 
 std::vector<std::string> arguments;
+
+// The file that Ctrl+C removes, if any.
+std::atomic<const char*> removed_on_interrupt{nullptr};
+
+// Runs on a thread of its own; the file's handle lets it be removed while
+// open, and it goes when the process ends.
+BOOL WINAPI RemoveOnCtrl(DWORD) {
+  if (const char* path = removed_on_interrupt.load()) DeleteFileA(path);
+  return FALSE;  // on to the default handler, which ends the process
+}
 
 std::string ModuleFileName() {
   std::vector<char> name(MAX_PATH);
@@ -29,6 +40,11 @@ void Init(int, char**) {
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = ModuleFileName();
   win32::InitConsole();
+  SetConsoleCtrlHandler(RemoveOnCtrl, TRUE);
+}
+
+void RemoveOnInterrupt(const char* path) {
+  removed_on_interrupt.store(path);
 }
 
 const std::vector<std::string>& Arguments() {
