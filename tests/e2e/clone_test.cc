@@ -151,22 +151,17 @@ TEST_F(CloneTest, SharesTheContainersBlocksAndShowsTheProgressOfACopy) {
             (size_ + 65535) / 65536 + 1);  // and the done line
 }
 
-TEST_F(CloneTest, AFailureAfterTheCloneLeavesNoWholeLookingFile) {
+TEST_F(CloneTest, AFailureAfterTheCloneLeavesNoFile) {
   // Standard output a pipe whose reader is gone: the progress lines of the
   // first blocks fill the output's buffer, and its first write fails after
-  // the clone, before the rest is copied. Here the output is made in place,
-  // so the cut file stays behind; made in a temporary file, none would.
-  // Either way the name never holds a file of the image's length.
+  // the clone, before the rest is copied. The temporary file goes with it.
   e2e::MakeDirectory(dir_.Path("xfs/out"));
   const std::string closed_pipe = "mkfifo fifo && exec 3<>fifo >fifo 3<&- && rm fifo;";
   ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Path("xfs"), closed_pipe);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(e2e::MaskCodeAddress(run.err),
             e2e::ExpectedReport(e2e::IoErrorReport("Erreur E/S 109"), dir_.Path("xfs")));
-  const std::string copy = dir_.Path("xfs/out/") + kName;
-  if (std::filesystem::exists(copy)) {
-    EXPECT_LT(std::filesystem::file_size(copy), size_);
-  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path("xfs/out")), {}), 0);
 }
 
 }  // namespace
