@@ -50,7 +50,8 @@ void WriteProgress(const std::string& name, std::uint64_t copied, std::uint64_t 
   WriteColored(std::string_view(counts, static_cast<std::size_t>(end - counts)), kLightRed);
   rtl::Write("] - ");
   TextColors(kLightMagenta, kBlack);
-  rtl::WriteLn(std::string_view(percent_text, static_cast<std::size_t>(percent_end - percent_text)));
+  rtl::WriteLn(
+      std::string_view(percent_text, static_cast<std::size_t>(percent_end - percent_text)));
   TextColors(kNormalColor, kBlack);
 }
 
