@@ -129,9 +129,10 @@ void CheckPlan(const Bytes& bytes, const std::map<std::uint32_t, std::int32_t>& 
     if (info.CutByNumber != 0) Fail(info, "complete, but cut short");
     return;
   }
-  if (start + total > size && info.MissingBytes < start + total - size)
-    Fail(info, "misses fewer bytes than lie past the end");
   if (info.MissingBytes + room < info.ExtractedSize) Fail(info, "misses fewer bytes than it lacks");
+  // Incomplete though its total size fits: it needs more than its room, and fills it.
+  if (start + total <= size && info.ExtractedSize != std::max(total, room))
+    Fail(info, "incomplete, but short of its room");
   if (info.CutByNumber != 0) {
     if (next == starts.end() || next->first >= size) Fail(info, "cut by no image");
     if (info.CutByNumber != next->second)
