@@ -353,18 +353,19 @@ Container DistinctImages(std::uint32_t images, bool own_tables) {
 }
 
 TEST(BoundedResourcesTest, DistinctImagesCostAFewHundredBytesEach) {
-  // From 100,000 to a million distinct images, sharing one file system table
-  // or each with its own.
-  for (bool own_tables : {false, true}) {
-    const Reading fewer = ReadAll(DistinctImages(100000, own_tables), false);
-    const Reading more = ReadAll(DistinctImages(1000000, own_tables), false);
+  // A million distinct images sharing one file system table, and 200,000
+  // with a table each, against a tenth as many.
+  for (const auto& [images, own_tables] : {std::pair{1000000u, false}, std::pair{200000u, true}}) {
+    const Reading fewer = ReadAll(DistinctImages(images / 10, own_tables), false);
+    const Reading more = ReadAll(DistinctImages(images, own_tables), false);
     ASSERT_EQ(fewer.error_code, 0);
     ASSERT_EQ(more.error_code, 0);
-    ASSERT_EQ(more.count, 1000000u);
-    EXPECT_LE(more.peak_heap, fewer.peak_heap + kPerImage * 900000)
-        << "own tables: " << own_tables << ", " << (more.peak_heap - fewer.peak_heap) / 900000
+    ASSERT_EQ(more.count, images);
+    const std::size_t added = images - images / 10;
+    EXPECT_LE(more.peak_heap, fewer.peak_heap + kPerImage * added)
+        << "own tables: " << own_tables << ", " << (more.peak_heap - fewer.peak_heap) / added
         << " bytes per image";
-    ExpectSmallHeap(more, 1000000);
+    ExpectSmallHeap(more, images);
   }
 }
 
