@@ -8,6 +8,9 @@ set(CPACK_PACKAGE_CONTACT "The Zolvane developers <dev@zolvane.example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://zolvane.example.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "list and extract the GameCube disc images of a multiboot container")
+# The licence by its SPDX name; Debian's copyright file says the same.
+set(CPACK_ZOLVANE_LICENSE MIT)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_SOURCE_GENERATOR "")
 
@@ -32,6 +35,7 @@ and extracts all of them, or one, into files named after their titles.")
   # Debian's own files (copyright, changelog) and its compressed man page are
   # added to the staged tree only, so that a plain install stays plain.
   set(CPACK_ZOLVANE_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
+  set(CPACK_ZOLVANE_STRIP ${CMAKE_STRIP})
   set(CPACK_PRE_BUILD_SCRIPTS ${CPACK_ZOLVANE_DEBIAN_DIR}/stage.cmake)
 endif()
 

@@ -6,14 +6,19 @@
 //
 // The reader shares file system table walks between images and remembers
 // name scans; each image's walk is also made here the plain way, entry by
-// entry, and the two must agree.
+// entry, and the two must agree. Each record's extraction plan is checked
+// against the room the table leaves it, and a second listing must give the
+// same records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "app/gcm_report.h"
@@ -85,6 +90,62 @@ bool PlainWalk(const Bytes& bytes, std::uint32_t image, TFstInfo& result, std::u
   return true;
 }
 
+// The image starts that the table names, each with the number of its first
+// entry, read the plain way; false when the table runs past the end.
+bool TableStarts(const Bytes& bytes, std::map<std::uint32_t, std::int32_t>& starts) {
+  for (std::uint64_t at = 64;; at += 4) {
+    if (!bytes.Has(at, 4)) return false;
+    const std::uint32_t start = bytes.Word(at);
+    if (start == 0) return true;
+    starts.emplace(start, static_cast<std::int32_t>((at - 64) / 4 + 1));
+  }
+}
+
+[[noreturn]] void Fail(const TGcmInfo& info, const char* what) {
+  std::fprintf(stderr,
+               "GCM #%d at 0x%08X: %s (extracted %llu, total %lld, missing %llu, cut by %d)\n",
+               info.Number, info.Offset, what, static_cast<unsigned long long>(info.ExtractedSize),
+               static_cast<long long>(info.TotalSize),
+               static_cast<unsigned long long>(info.MissingBytes), info.CutByNumber);
+  std::abort();
+}
+
+// An image may be extracted up to the next higher start or the container's
+// end, never shorter than its TotalSize; it is incomplete when it needs more,
+// and then only.
+void CheckPlan(const Bytes& bytes, const std::map<std::uint32_t, std::int32_t>& starts,
+               const TGcmInfo& info) {
+  const std::uint64_t size = bytes.Size();
+  const std::uint64_t start = info.Offset;
+  const auto total = static_cast<std::uint64_t>(info.TotalSize);
+  const auto next = starts.upper_bound(info.Offset);
+  const std::uint64_t room_end =
+      next == starts.end() ? size : std::min<std::uint64_t>(next->first, size);
+  const std::uint64_t room = room_end > start ? room_end - start : 0;
+  if (info.ExtractedSize < total) Fail(info, "extracted shorter than its total size");
+  if (info.ExtractedSize > std::max(total, room)) Fail(info, "extracted beyond its room");
+  if (info.MissingBytes == 0) {
+    if (start + info.ExtractedSize > size) Fail(info, "complete, but runs past the end");
+    if (info.CutByNumber != 0) Fail(info, "complete, but cut short");
+    return;
+  }
+  if (info.MissingBytes + room < info.ExtractedSize) Fail(info, "misses fewer bytes than it lacks");
+  // Incomplete though its total size fits: it needs more than its room, and fills it.
+  if (start + total <= size && info.ExtractedSize != std::max(total, room))
+    Fail(info, "incomplete, but short of its room");
+  if (info.CutByNumber != 0) {
+    if (next == starts.end() || next->first >= size) Fail(info, "cut by no image");
+    if (info.CutByNumber != next->second)
+      Fail(info, "not cut by the first entry of the next image");
+  }
+}
+
+auto Fields(const TGcmInfo& i) {
+  return std::tie(i.Number, i.Offset, i.Title, i.DolSize, i.FilesCount, i.FoldersCount, i.FilesSize,
+                  i.ApploaderSize, i.FstSize, i.HeaderSize, i.TotalSize, i.GameId, i.DiscNumber,
+                  i.Version, i.HasGameCubeMagic, i.ExtractedSize, i.MissingBytes, i.CutByNumber);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,7 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes bytes(data, size);
     std::uint64_t budget = 1u << 24;
     std::set<std::uint32_t> checked;
-    for (const TGcmInfo info : file.GetGcmList()) {
+    std::map<std::uint32_t, std::int32_t> starts;
+    std::vector<TGcmInfo> first_listing;
+    const TGcmList& list = file.GetGcmList();
+    // The reader walked the table whole, so the plain reading does too.
+    if (!TableStarts(bytes, starts)) std::abort();
+    for (const TGcmInfo info : list) {
+      first_listing.push_back(info);
+      CheckPlan(bytes, starts, info);
       // Every byte of every line is touched, so that the address sanitizer
       // checks the title and the formatted numbers.
       std::size_t sum = 0;
@@ -117,6 +185,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           std::abort();
         }
       }
+    }
+    const TGcmList& again = file.GetGcmList();
+    if (&again != &list || again.size() != first_listing.size()) std::abort();
+    for (std::size_t i = 0; i < again.size(); ++i) {
+      if (Fields(again[i]) != Fields(first_listing[i])) Fail(again[i], "listed otherwise twice");
     }
   } catch (const rtl::EInOutError&) {
     // A container that ends early or points out of reach.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zolvane needs on Debian or Ubuntu, when
-# it is missing: a C++ compiler, CMake, GoogleTest, and the GameCube disc
-# tools that check the images it writes (dolphin-emu's dolphin-tool, wit;
-# without them those tests are skipped). With --windows, also
-# what the Windows build needs: the MinGW-w64 cross compiler, GoogleTest's
-# sources (compiled for Windows) and Wine to run the result.
+# it is missing: a C++ compiler, CMake, GoogleTest, nlohmann/json, and the
+# GameCube disc tools that check the images it writes (dolphin-emu's
+# dolphin-tool, wit; without them those tests are skipped). Options add more:
+#   --windows  the Windows build: the MinGW-w64 cross compiler, GoogleTest's
+#              sources (compiled for Windows) and Wine to run the result
+#   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler
+#   --format   clang-format, for tools/check-format.sh
+#   --deb      dpkg-dev and lintian, for packaging/make-deb and its test
 set -euo pipefail
 
 packages=()
@@ -13,14 +16,31 @@ command -v groff >/dev/null 2>&1 || packages+=(groff-base)  # the man page check
 command -v g++ >/dev/null 2>&1 || packages+=(g++)
 command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/gtest/gtest.h ] || packages+=(libgtest-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || packages+=(nlohmann-json3-dev)
+command -v python3 >/dev/null 2>&1 || packages+=(python3)  # checks the JSON listing
+command -v script >/dev/null 2>&1 || packages+=(bsdutils)  # pseudo-terminal tests
 command -v dolphin-tool >/dev/null 2>&1 || [ -x /usr/games/dolphin-tool ] || packages+=(dolphin-emu)
 command -v wit >/dev/null 2>&1 || packages+=(wit)
-if [ "${1:-}" = "--windows" ]; then
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || packages+=(g++-mingw-w64-x86-64-posix)
-  [ -f /usr/src/googletest/CMakeLists.txt ] || packages+=(googletest)
-  [ -x /usr/lib/wine/wine64 ] || packages+=(wine64)
-  command -v wine >/dev/null 2>&1 || packages+=(wine)
-fi
+for option in "$@"; do
+  case $option in
+    --windows)
+      command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || packages+=(g++-mingw-w64-x86-64-posix)
+      [ -f /usr/src/googletest/CMakeLists.txt ] || packages+=(googletest)
+      [ -x /usr/lib/wine/wine64 ] || packages+=(wine64)
+      command -v wine >/dev/null 2>&1 || packages+=(wine)
+      ;;
+    --i686) command -v i686-linux-gnu-g++ >/dev/null 2>&1 || packages+=(g++-i686-linux-gnu) ;;
+    --format) command -v clang-format >/dev/null 2>&1 || packages+=(clang-format) ;;
+    --deb)
+      command -v dpkg-buildflags >/dev/null 2>&1 || packages+=(dpkg-dev)
+      command -v lintian >/dev/null 2>&1 || packages+=(lintian)
+      ;;
+    *)
+      echo "usage: $0 [--windows] [--i686] [--format] [--deb]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 if [ ${#packages[@]} -eq 0 ]; then
   exit 0

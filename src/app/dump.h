@@ -6,8 +6,8 @@
 
 #include "gcmfile/gcm_file.h"
 
-// Raised by DumpGcm, before anything is written, when the output path names
-// the open container itself.
+// Raised by DumpGcm when the output path names the open container itself,
+// or a file that starts like a container; nothing is left written.
 class EOutputIsContainer {
  public:
   explicit EOutputIsContainer(std::string output_path) : output_path_(std::move(output_path)) {}
@@ -17,8 +17,9 @@ class EOutputIsContainer {
   std::string output_path_;
 };
 
-// Copies the image into the file at `output_path`, rewriting the progress
-// line after every block, then writes the done line.
+// Copies the image into a new file beside `output_path`, rewriting the
+// progress line after every block, renames it onto `output_path` once whole,
+// then writes the done line. On any failure the file is removed.
 void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_path);
 
 #endif  // ZOLVANE_APP_DUMP_H_

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "gcmfile/big_endian.h"
 #include "gcmfile/gcm_layout.h"
@@ -39,17 +40,77 @@ const TGcmList& TGcmFile::GetGcmList() {
     if (analysed_.count(image_start) != 0) continue;
     TGcmInfo info = AnalyseImage(image_start);
     info.Number = static_cast<std::int32_t>(index + 1);
-    analysed_.emplace(image_start, std::move(info));
+    analysed_.emplace(image_start, Keep(info));
   }
   FList.count_ = index;
-  PlanExtraction();
+  container_size_ = FFile->Size();
   listed_ = true;
   return FList;
 }
 
 TGcmInfo TGcmFile::RecordAt(std::size_t index) {
-  TGcmInfo info = analysed_.at(TableEntry(index));
+  const auto image = analysed_.find(TableEntry(index));
+  if (image == analysed_.end()) throw std::out_of_range("no image at this table entry");
+  TGcmInfo info = Restore(image);
   info.Number = static_cast<std::int32_t>(index + 1);
+  return info;
+}
+
+TGcmFile::TImageRecord TGcmFile::Keep(const TGcmInfo& info) {
+  TImageRecord kept;
+  kept.need_low = static_cast<std::uint32_t>(info.ExtractedSize);
+  kept.need_high = static_cast<std::uint8_t>(info.ExtractedSize >> 32);
+  kept.first_number = info.Number;
+  kept.dol_size = info.DolSize;
+  kept.files_count = info.FilesCount;
+  kept.folders_count = info.FoldersCount;
+  kept.files_size = info.FilesSize;
+  kept.apploader_size = info.ApploaderSize;
+  kept.fst_size = info.FstSize;
+  kept.header_size = info.HeaderSize;
+  kept.total_size = static_cast<std::uint32_t>(info.TotalSize);
+  std::memcpy(kept.game_id, info.GameId.data(), sizeof(kept.game_id));
+  kept.disc_number = info.DiscNumber;
+  kept.version = info.Version;
+  kept.has_gamecube_magic = info.HasGameCubeMagic;
+  std::memcpy(kept.title, info.Title.data(), info.Title.size());
+  return kept;
+}
+
+// Each image may fill the room up to the next higher start in the table, or
+// up to the container's end.
+TGcmInfo TGcmFile::Restore(TImages::const_iterator image) const {
+  const TImageRecord& kept = image->second;
+  TGcmInfo info;
+  info.Number = kept.first_number;
+  info.Offset = image->first;
+  const void* nul = std::memchr(kept.title, 0, sizeof(kept.title));
+  info.Title.assign(kept.title,
+                    nul ? static_cast<const char*>(nul) - kept.title : sizeof(kept.title));
+  info.DolSize = kept.dol_size;
+  info.FilesCount = kept.files_count;
+  info.FoldersCount = kept.folders_count;
+  info.FilesSize = kept.files_size;
+  info.ApploaderSize = kept.apploader_size;
+  info.FstSize = kept.fst_size;
+  info.HeaderSize = kept.header_size;
+  info.TotalSize = kept.total_size;
+  info.GameId.assign(kept.game_id, sizeof(kept.game_id));
+  info.DiscNumber = kept.disc_number;
+  info.Version = kept.version;
+  info.HasGameCubeMagic = kept.has_gamecube_magic;
+
+  const std::uint64_t need = kept.Need();
+  const std::uint64_t start = info.Offset;
+  const auto next = std::next(image);
+  const bool cut_by_next = next != analysed_.end() && next->first < container_size_;
+  const std::uint64_t room_end = cut_by_next ? next->first : container_size_;
+  const std::uint64_t room = room_end > start ? room_end - start : 0;
+  const auto total = static_cast<std::uint64_t>(info.TotalSize);
+  info.ExtractedSize = std::max(total, std::min(need, room));
+  const bool incomplete = need > room || start + total > container_size_;
+  info.MissingBytes = incomplete ? std::max(need, total) - room : 0;
+  info.CutByNumber = incomplete && need > room && cut_by_next ? next->second.first_number : 0;
   return info;
 }
 
@@ -83,24 +144,4 @@ TGcmInfo TGcmFile::AnalyseImage(std::uint32_t image_start) {
   info.ExtractedSize =
       std::max<std::uint64_t>({GetDolEnd(header, dol), apploader_end, fst_end, fst.DataEnd});
   return info;
-}
-
-// Each image may fill the room up to the next higher start in the table, or
-// up to the container's end.
-void TGcmFile::PlanExtraction() {
-  const std::uint64_t container_size = FFile->Size();
-  for (auto it = analysed_.begin(); it != analysed_.end(); ++it) {
-    TGcmInfo& info = it->second;
-    const std::uint64_t need = info.ExtractedSize;
-    const std::uint64_t start = info.Offset;
-    const auto next = std::next(it);
-    const bool cut_by_next = next != analysed_.end() && next->first < container_size;
-    const std::uint64_t room_end = cut_by_next ? next->first : container_size;
-    const std::uint64_t room = room_end > start ? room_end - start : 0;
-    const auto total = static_cast<std::uint64_t>(info.TotalSize);
-    info.ExtractedSize = std::max(total, std::min(need, room));
-    const bool incomplete = need > room || start + total > container_size;
-    info.MissingBytes = incomplete ? std::max(need, total) - room : 0;
-    info.CutByNumber = incomplete && need > room && cut_by_next ? next->second.Number : 0;
-  }
 }

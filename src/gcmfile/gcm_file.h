@@ -105,10 +105,53 @@ class TGcmFile {
     gcm_layout::TApploaderHeader apploader;
   };
 
+  // What is kept of an analysed image: all of its record but the table
+  // entry's number and the extraction plan, which are worked out when the
+  // record is asked for. The title is held inline, and every field is at
+  // most 4-byte aligned, so that an image's map node takes 152 bytes.
+  struct TImageRecord {
+    std::int32_t first_number = 0;  // of the first table entry naming the image
+    std::uint32_t dol_size = 0;
+    std::int32_t files_count = 0;
+    std::int32_t folders_count = 0;
+    std::uint32_t files_size = 0;
+    std::uint32_t apploader_size = 0;
+    std::uint32_t fst_size = 0;
+    std::uint32_t header_size = 0;
+    std::uint32_t total_size = 0;
+    // The end of what the image references, from its start: a sum of three
+    // 32-bit numbers at most, so below 2^34.
+    std::uint32_t need_low = 0;
+    std::uint8_t need_high = 0;
+    char game_id[6] = {};
+    std::uint8_t disc_number = 0;
+    std::uint8_t version = 0;
+    bool has_gamecube_magic = false;
+    char title[gcm_layout::kTitleFieldSize] = {};  // NUL-padded; all 65 bytes without a NUL
+
+    std::uint64_t Need() const { return std::uint64_t{need_high} << 32 | need_low; }
+  };
+  using TImages = std::map<std::uint32_t, TImageRecord>;
+
+  // A table's walk depends on its position, its size and where its names
+  // start; the last follows from the table's root entry, so a key made from
+  // all three keeps the first two alone: 8 bytes, 88 with a cached walk.
+  struct TWalkKey {
+    TWalkKey(const std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>& table)
+        : position_and_size(std::uint64_t{std::get<0>(table)} << 32 | std::get<1>(table)) {}
+    bool operator<(const TWalkKey& other) const {
+      return position_and_size < other.position_and_size;
+    }
+    std::uint64_t position_and_size;
+  };
+
   TGcmInfo RecordAt(std::size_t index);
   std::uint32_t TableEntry(std::size_t index);
   TGcmInfo AnalyseImage(std::uint32_t image_start);
-  void PlanExtraction();
+  static TImageRecord Keep(const TGcmInfo& info);
+  // The image's record, its extraction bounded by the room up to the next
+  // higher start or the container's end.
+  TGcmInfo Restore(TImages::const_iterator image) const;
 
   // The analyses of one image, each given all it reads from.
   TGcmHeader ReadHeader(std::uint32_t image_start);
@@ -135,12 +178,13 @@ class TGcmFile {
   TBlockReader reader_;
   TGcmList FList;
   bool listed_ = false;
-  // The analysis of each image start, with the Number of the first entry
-  // that names it: table entries naming one image share it.
-  std::map<std::uint32_t, TGcmInfo> analysed_;
-  // Walks already made, by the table's position, its size and the position of
-  // its names: many images can point at one table.
-  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, TFstWalk> walks_;
+  // The container's size when the table was walked.
+  std::uint64_t container_size_ = 0;
+  // The analysis of each image start: table entries naming one image share
+  // it.
+  TImages analysed_;
+  // Walks already made: many images can point at one table.
+  std::map<TWalkKey, TFstWalk> walks_;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_

@@ -16,7 +16,8 @@ class TImageOutput {
 
   // Appends up to `count` bytes of `container` from `position` without a
   // trip through the process (the kernel's copy, a clone), where it can;
-  // returns how many it appended, 0 when it declines.
+  // returns how many it appended, 0 when it declines. It may stop short, so
+  // that progress can be told: the caller asks again for the rest.
   virtual std::uint64_t CopyFrom(rtl::TFile& container, std::uint64_t position,
                                  std::uint64_t count) = 0;
 

@@ -1,9 +1,9 @@
 // The console on POSIX: ANSI escape sequences on a terminal, nothing
 // elsewhere.
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +21,13 @@ const char kLineEnd[] = "\n";
 
 namespace {
 
-// Standard output is a terminal; and it takes colour and cursor control.
+// Standard output is a terminal; it takes cursor control; and colour.
 bool std_out_is_terminal = false;
-bool terminal_control = false;
+bool cursor_control = false;
+bool colour = false;
 
-// The colour last queued for the terminal.
-std::uint16_t current_attribute = 7;
+// The colour last queued for the terminal; read by signal handlers.
+std::atomic<std::uint16_t> current_attribute{7};
 
 // A terminal cannot be asked where its cursor is, so it is tracked from what
 // is written: columns, line ends and lines wrapped at the terminal's width.
@@ -41,14 +42,35 @@ void ReadTerminalWidth() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) cursor.width = size.ws_col;
 }
 
-// The terminal may hold a colour whose reset is still in the buffer, so the
-// reset goes out whatever colour was queued last.
-void ResetColourAndReraise(int signal_number) {
-  static const char kReset[] = "\x1b[0m";
-  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof(kReset) - 1);
+// The SGR sequence for a Windows text attribute, without allocating (for
+// signal handlers); returns its length.
+std::size_t FormatSgr(std::uint16_t attribute, char (&sgr)[24]) {
+  // Windows colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2, blue 4.
+  static const int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::size_t length = 0;
+  auto put_code = [&](int code) {
+    sgr[length++] = ';';
+    if (code >= 100) sgr[length++] = static_cast<char>('0' + code / 100);
+    sgr[length++] = static_cast<char>('0' + code / 10 % 10);
+    sgr[length++] = static_cast<char>('0' + code % 10);
+  };
+  sgr[length++] = '\x1b';
+  sgr[length++] = '[';
+  sgr[length++] = '0';
+  const int foreground = attribute & 15;
+  const int background = (attribute >> 4) & 15;
+  if (attribute != 7) {
+    put_code((foreground & 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
+    if (background != 0) put_code((background & 8 ? 100 : 40) + kAnsiColour[background & 7]);
+  }
+  sgr[length++] = 'm';
+  return length;
+}
+
+void WriteSgr(std::uint16_t attribute) {
+  char sgr[24];
+  ssize_t ignored = write(STDOUT_FILENO, sgr, FormatSgr(attribute, sgr));
   (void)ignored;
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
 }
 
 }  // namespace
@@ -59,13 +81,23 @@ void InitConsole() {
   std_out_is_terminal = isatty(STDOUT_FILENO) == 1;
   const char* term = std::getenv("TERM");
   const char* no_color = std::getenv("NO_COLOR");
-  terminal_control = std_out_is_terminal && !(term != nullptr && std::strcmp(term, "dumb") == 0) &&
-                     (no_color == nullptr || no_color[0] == '\0');
-  if (terminal_control) {
-    ReadTerminalWidth();
-    signal(SIGINT, ResetColourAndReraise);
-    signal(SIGTERM, ResetColourAndReraise);
-  }
+  cursor_control = std_out_is_terminal && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  colour = cursor_control && (no_color == nullptr || no_color[0] == '\0');
+  if (cursor_control) ReadTerminalWidth();
+}
+
+bool SendsColour() {
+  return colour;
+}
+
+// The terminal may hold a colour whose reset is still in the buffer, so the
+// reset goes out whatever colour was queued last.
+void ResetTerminalColour() {
+  if (colour) WriteSgr(7);
+}
+
+void RestoreTerminalColour() {
+  if (colour) WriteSgr(current_attribute.load());
 }
 
 }  // namespace posix
@@ -99,7 +131,7 @@ void WriteStdErrText(std::string_view text) {
 }
 
 void NoteText(std::string_view text) {
-  if (!terminal_control) return;
+  if (!cursor_control) return;
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\n') {
@@ -128,25 +160,14 @@ void NoteText(std::string_view text) {
 }  // namespace platform
 
 void SetTextAttribute(std::uint16_t attribute) {
-  if (!terminal_control || attribute == current_attribute) return;
-  // Windows colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2, blue 4.
-  static const int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int foreground = attribute & 15;
-  int background = (attribute >> 4) & 15;
-  std::string sgr = "\x1b[0";
-  if (attribute != 7) {
-    sgr += ';' + std::to_string((foreground & 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
-    if (background != 0) {
-      sgr += ';' + std::to_string((background & 8 ? 100 : 40) + kAnsiColour[background & 7]);
-    }
-  }
-  sgr += 'm';
-  AppendToStdOut(sgr);
-  current_attribute = attribute;
+  if (!colour || attribute == current_attribute.load()) return;
+  char sgr[24];
+  AppendToStdOut(std::string_view(sgr, FormatSgr(attribute, sgr)));
+  current_attribute.store(attribute);
 }
 
 void SetCursorPosition(int x, int y) {
-  if (!terminal_control) return;
+  if (!cursor_control) return;
   std::string moves = "\r";
   if (cursor.row > y) moves += "\x1b[" + std::to_string(cursor.row - y) + "A";
   if (cursor.row < y) moves += "\x1b[" + std::to_string(y - cursor.row) + "B";
@@ -157,7 +178,7 @@ void SetCursorPosition(int x, int y) {
 }
 
 void GetCursorPosition(int& x, int& y) {
-  if (terminal_control) ReadTerminalWidth();
+  if (cursor_control) ReadTerminalWidth();
   x = cursor.column;
   y = cursor.row;
 }

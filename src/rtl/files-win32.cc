@@ -1,8 +1,10 @@
 // Files and paths on Windows.
+#include <new>
 #include <string>
 
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/platform.h"
 #include "rtl/wide_path.h"
 #include "rtl/win32.h"
 
@@ -18,12 +20,11 @@ HANDLE Handle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
+// Others may read, write, and remove (a Ctrl+C handler on another thread).
 HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition) {
-  HANDLE handle =
-      CreateFileW(win32::WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
-  return handle;
+  return CreateFileW(win32::WidePath(path).c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // GetFullPathNameW's answer, or nothing when it fails.
@@ -80,12 +81,44 @@ bool DirectoryExists(const std::string& path) {
 // --------------------------------------------------------------- files
 
 TFile TFile::OpenRead(const std::string& path) {
-  return TFile(reinterpret_cast<std::intptr_t>(OpenFile(path, GENERIC_READ, OPEN_EXISTING)));
+  HANDLE handle = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
+  TFile file(reinterpret_cast<std::intptr_t>(handle));
+  if (GetFileType(handle) != FILE_TYPE_DISK) RaiseInOutError(kErrorAccessDenied);
+  return file;
 }
 
-TFile TFile::Create(const std::string& path) {
-  return TFile(
-      reinterpret_cast<std::intptr_t>(OpenFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS)));
+TFile TFile::CreateTemporaryBeside(const std::string& path, std::string& temporary_path) {
+  const std::string directory = path.substr(0, path.size() - ExtractFileName(path).size());
+  for (int attempt = 0;; ++attempt) {
+    temporary_path = directory + platform::TemporaryFileName();
+    HANDLE handle = OpenFile(temporary_path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE) return TFile(reinterpret_cast<std::intptr_t>(handle));
+    if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) win32::RaiseLastError();
+  }
+}
+
+void RenameReplacing(const std::string& from, const std::string& to) {
+  const std::wstring wide_from = win32::WidePath(from);
+  const std::wstring wide_to = win32::WidePath(to);
+  // A file that is open elsewhere (another run's check, a virus scanner)
+  // cannot be replaced until it is closed, which is a moment away.
+  for (int attempt = 0; !MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING);
+       ++attempt) {
+    const DWORD error = GetLastError();
+    if (attempt == 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      win32::RaiseLastError();
+    }
+    Sleep(25);
+  }
+}
+
+bool RemoveFile(const std::string& path) noexcept {
+  try {
+    return DeleteFileW(win32::WidePath(path).c_str()) != 0;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
@@ -162,7 +195,7 @@ void TFile::Close() {
   if (!CloseHandle(file)) win32::RaiseLastError();
 }
 
-std::size_t TFile::CopyFrom(TFile&, std::uint64_t, std::size_t) {
+std::uint64_t TFile::CopyFrom(TFile&, std::uint64_t, std::uint64_t) {
   return 0;  // no system copy between open files here; the caller copies
 }
 

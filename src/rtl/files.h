@@ -29,11 +29,14 @@ bool DirectoryExists(const std::string& path);
 // A file of bytes. Every operation raises EInOutError when it fails.
 class TFile {
  public:
-  // Opens an existing file for reading only; others may go on reading and
-  // writing it.
+  // Opens an existing file or block device for reading only; others may go on
+  // reading and writing it. Anything else (a FIFO, a socket, a terminal) is
+  // refused with kErrorAccessDenied at once, without waiting for a writer.
   static TFile OpenRead(const std::string& path);
-  // Creates the file for reading and writing, replacing an existing one.
-  static TFile Create(const std::string& path);
+  // Creates a new file for reading and writing in the directory of `path`,
+  // named ".zolvane-" and six random characters, never through a link and
+  // never over an existing entry; its path goes to `temporary_path`.
+  static TFile CreateTemporaryBeside(const std::string& path, std::string& temporary_path);
 
   TFile(TFile&& other) noexcept;
   TFile& operator=(TFile&& other) noexcept;
@@ -58,9 +61,13 @@ class TFile {
 
   // Appends up to `count` bytes of `source`, from `source_position`, at this
   // file's current position, letting the system move them without a trip
-  // through the process. Stops early at the source's end, or where the system
-  // cannot copy between these two files; the caller copies the rest itself.
-  std::size_t CopyFrom(TFile& source, std::uint64_t source_position, std::size_t count);
+  // through the process: the two files share the blocks where the file
+  // system can clone and the positions are block aligned, else the kernel
+  // copies a span of a few MiB, or skips a hole. Returns how many bytes it
+  // appended: fewer than `count` so that the caller can tell progress and ask
+  // again, 0 at the source's end or where the system cannot copy between
+  // these two files, and the caller copies the rest itself.
+  std::uint64_t CopyFrom(TFile& source, std::uint64_t source_position, std::uint64_t count);
 
   // True when `path` names this very file, by whatever spelling or link.
   bool IsSameFile(const std::string& path) const;
@@ -68,6 +75,38 @@ class TFile {
  private:
   explicit TFile(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_;
+};
+
+// Gives the file at `from` the name `to` in one step, replacing an entry of
+// that name (a symbolic link itself, never what it points at).
+void RenameReplacing(const std::string& from, const std::string& to);
+
+// Removes the file; false when it cannot.
+bool RemoveFile(const std::string& path) noexcept;
+
+// True when `path` leads (through links) to a file or block device that can
+// be read and starts with `bytes`.
+bool FileStartsWith(const std::string& path, std::string_view bytes);
+
+// A file being written that takes its name only when complete: created by
+// TFile::CreateTemporaryBeside, and removed when given up, by destruction
+// or by an interruption of the process (a signal, Ctrl+C). One at a time.
+class TTemporaryFile {
+ public:
+  // The temporary file for what becomes `path`.
+  explicit TTemporaryFile(const std::string& path);
+  ~TTemporaryFile();  // removes the file unless it was renamed
+  TTemporaryFile(const TTemporaryFile&) = delete;
+  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+  TFile& File() { return file_; }
+  // Renames the file, closed by now, onto `path`.
+  void RenameTo(const std::string& path);
+
+ private:
+  std::string path_;
+  TFile file_;
+  bool renamed_ = false;
 };
 
 }  // namespace rtl

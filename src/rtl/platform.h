@@ -39,6 +39,13 @@ void WriteStdErr(std::string_view text);
 // output; failures are ignored.
 void WriteStdErrText(std::string_view text);
 
+// ".zolvane-" and six random characters.
+std::string TemporaryFileName();
+
+// Until called again, an interruption of the process removes the file at
+// `path` (kept by the caller) on its way out; null for none.
+void RemoveOnInterrupt(const char* path);
+
 // Called with every piece of text the tool writes, before it is buffered.
 void NoteText(std::string_view text);
 

@@ -16,8 +16,16 @@ int ErrorCodeOf(int error_number);
 // errno set when the system refuses.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
-// Sets up colour, cursor tracking and the signals that reset the colour.
+// Sets up colour and cursor tracking.
 void InitConsole();
+
+// True when the terminal is sent colours.
+bool SendsColour();
+
+// Async-signal-safe: the terminal's default colour, or again the colour
+// last set, written straight to standard output when colour is in use.
+void ResetTerminalColour();
+void RestoreTerminalColour();
 
 }  // namespace rtl::posix
 

@@ -1,6 +1,11 @@
-// The process on POSIX: arguments as the shell split them.
+// The process on POSIX: arguments as the shell split them, the standard
+// descriptors, and the signals that end or stop a run.
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "rtl/platform.h"
@@ -15,15 +20,71 @@ namespace {
 
 std::vector<std::string> arguments;
 
+// The file that an interruption removes, if any.
+std::atomic<const char*> removed_on_interrupt{nullptr};
+
+// A closed standard descriptor would go to the next file opened, and the
+// report meant for it into that file.
+void OpenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      // The lowest free number is this one; read-only, so writes still fail.
+      if (open("/dev/null", O_RDONLY) < 0) break;
+    }
+  }
+}
+
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) return;
+  action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void RemoveResetAndReraise(int signal_number) {
+  if (const char* path = removed_on_interrupt.load()) unlink(path);
+  posix::ResetTerminalColour();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// Stops with the terminal in its own colour, and sets the run's colour again
+// once continued.
+void ResetAndStop(int signal_number) {
+  const int saved_errno = errno;
+  posix::ResetTerminalColour();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
+  Handle(signal_number, ResetAndStop);
+  posix::RestoreTerminalColour();
+  errno = saved_errno;
+}
+
 }  // namespace
 
 void Init(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   arguments.assign(argv, argv + argc);
   if (arguments.empty()) arguments.emplace_back();
   // A closed pipe or a file-size limit shows as a failed write, not a signal.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   posix::InitConsole();
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    Handle(signal_number, RemoveResetAndReraise);
+  }
+  if (posix::SendsColour()) Handle(SIGTSTP, ResetAndStop);
+}
+
+void RemoveOnInterrupt(const char* path) {
+  removed_on_interrupt.store(path);
 }
 
 const std::vector<std::string>& Arguments() {

@@ -1,5 +1,7 @@
 // The process on Windows: its own command line, split by the run time, as
 // UTF-8.
+#include <atomic>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,22 @@ namespace rtl::platform {
 namespace {
 
 std::vector<std::string> arguments;
+
+// The file that Ctrl+C removes, if any.
+std::atomic<const char*> removed_on_interrupt{nullptr};
+
+// Runs on a thread of its own; the file's handle lets it be removed while
+// open, and it goes when the process ends.
+BOOL WINAPI RemoveOnCtrl(DWORD) {
+  if (const char* path = removed_on_interrupt.load()) {
+    try {
+      DeleteFileW(win32::WidePath(path).c_str());
+    } catch (const std::bad_alloc&) {
+      // Nothing more to do on the way out.
+    }
+  }
+  return FALSE;  // on to the default handler, which ends the process
+}
 
 std::string ModuleFileName() {
   std::wstring name(MAX_PATH, L'\0');
@@ -31,6 +49,11 @@ void Init(int, char**) {
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = ModuleFileName();
   win32::InitConsole();
+  SetConsoleCtrlHandler(RemoveOnCtrl, TRUE);
+}
+
+void RemoveOnInterrupt(const char* path) {
+  removed_on_interrupt.store(path);
 }
 
 const std::vector<std::string>& Arguments() {

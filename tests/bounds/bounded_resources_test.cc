@@ -1,7 +1,7 @@
 // Hostile containers must not make the reader slow or greedy: however the
 // image table, the headers and the file system tables point into each other,
 // the bytes it reads stay within a small multiple of the container's size and
-// its heap stays small, apart from the record list itself. The containers are
+// its heap stays small, apart from a record for each distinct image. The containers are
 // described, not built: their bytes are made up as the reader asks for them.
 #include <gtest/gtest.h>
 
@@ -38,13 +38,17 @@ class TFixtureSource : public TByteSource {
 };
 
 struct Reading {
-  std::vector<TGcmInfo> list;  // empty when the walk failed
+  std::vector<TGcmInfo> list;  // kept when asked; empty when the walk failed
+  std::size_t count = 0;       // records listed
   int error_code = 0;          // of the I/O error that ended the walk, if any
   std::uint64_t bytes_asked = 0;
   std::size_t peak_heap = 0;  // above what was in use before the reader was made
 };
 
-Reading ReadAll(const Container& container) {
+// Lists every record, as the tool does, before the peak is taken; copies of
+// the records are kept only when asked, since a long list of them would hide
+// what the reader itself holds.
+Reading ReadAll(const Container& container, bool keep_records = true) {
   Reading run;
   const std::size_t before = heap_meter::Live();
   heap_meter::ResetPeak();
@@ -53,9 +57,10 @@ Reading ReadAll(const Container& container) {
   try {
     EXPECT_TRUE(file.IsMultiBoot());
     const TGcmList& list = file.GetGcmList();
+    for (const TGcmInfo info : list) run.count += info.Number == std::int32_t(run.count + 1);
     run.peak_heap = heap_meter::Peak() - before;
     run.bytes_asked = bytes_asked;
-    run.list.assign(list.begin(), list.end());
+    if (keep_records) run.list.assign(list.begin(), list.end());
   } catch (const rtl::EInOutError& error) {
     run.peak_heap = heap_meter::Peak() - before;
     run.bytes_asked = bytes_asked;
@@ -70,18 +75,20 @@ constexpr std::size_t kSmallHeap = 4u << 20;
 // Reading twice what the container holds is linear; so is reading a few small
 // blocks for each image analysed, whose header fields, main executable header
 // and table may lie anywhere in the container.
-constexpr std::uint64_t kPerImage = 32u << 10;
+constexpr std::uint64_t kReadPerImage = 32u << 10;
 
 void ExpectLinear(const Reading& run, const Container& container, std::uint64_t images) {
-  EXPECT_LE(run.bytes_asked, 2 * container.Size() + (1u << 20) + kPerImage * images)
+  EXPECT_LE(run.bytes_asked, 2 * container.Size() + (1u << 20) + kReadPerImage * images)
       << "read " << run.bytes_asked << " bytes of a container of " << container.Size();
 }
 
-// The record list may need a few times its own size while it grows; titles
-// are at most 65 bytes.
-void ExpectSmallHeap(const Reading& run, std::size_t records) {
-  const std::size_t list = records * (sizeof(TGcmInfo) + 80);
-  EXPECT_LE(run.peak_heap, kSmallHeap + 4 * list) << "for " << records << " records";
+// Each image beyond the first may cost a record of its own, and a walk of
+// its own file system table, at most this much; table entries that repeat an
+// image cost nothing.
+constexpr std::size_t kPerImage = 256;
+
+void ExpectSmallHeap(const Reading& run, std::size_t images) {
+  EXPECT_LE(run.peak_heap, kSmallHeap + kPerImage * images) << "for " << images << " images";
 }
 
 // A header with its fields; all else zero. The title is empty.
@@ -223,7 +230,7 @@ TEST(BoundedResourcesTest, HugeTableSizeWalksToTheEndOfTheContainer) {
     EXPECT_EQ(info.FilesCount, fill == 1 ? 0 : entries - 1) << int{fill};
     EXPECT_EQ(info.FstSize, 0xFFFFFFF0u);
     ExpectLinear(run, container, 1);
-    ExpectSmallHeap(run, 5000);
+    ExpectSmallHeap(run, 1);
   }
 }
 
@@ -239,7 +246,7 @@ TEST(BoundedResourcesTest, TableRunningToTheEndOfTheFile) {
   const Reading run = ReadAll(container);
   EXPECT_EQ(run.error_code, rtl::kErrorReadPastEnd);
   ExpectLinear(run, container, 1);
-  ExpectSmallHeap(run, count);
+  ExpectSmallHeap(run, 1);
 }
 
 TEST(BoundedResourcesTest, HeadersPointingAllOverTheContainer) {
@@ -293,6 +300,73 @@ TEST(BoundedResourcesTest, ManyImagesSharingOneLargeFileSystemTable) {
   for (const TGcmInfo& info : run.list) ASSERT_EQ(info.FilesCount, 99999);
   ExpectLinear(run, container, images);
   ExpectSmallHeap(run, images);
+}
+
+// A table naming one small image `entries` times.
+Container RepeatedImage(std::uint32_t entries) {
+  const std::uint32_t start = (64 + 4 * entries + 4) / 0x8000 * 0x8000 + 0x8000;
+  Container container;
+  container.AddImage(start, Header(kDol, kFst, 12)).Place(start + kFst, Fst(1, {}));
+  for (std::uint32_t i = 1; i < entries; ++i) container.AddTableEntry(start);
+  return container;
+}
+
+TEST(BoundedResourcesTest, RepeatedEntriesDoNotGrowTheHeap) {
+  // Ten times the entries naming one image: the peaks may differ by what the
+  // reader's block cache holds of the longer table, 16 blocks of 64 KiB.
+  const Reading fewer = ReadAll(RepeatedImage(100000), false);
+  const Reading more = ReadAll(RepeatedImage(1000000), false);
+  ASSERT_EQ(fewer.error_code, 0);
+  ASSERT_EQ(more.error_code, 0);
+  ASSERT_EQ(fewer.count, 100000u);
+  ASSERT_EQ(more.count, 1000000u);
+  EXPECT_LE(more.peak_heap, fewer.peak_heap + (1u << 20))
+      << fewer.peak_heap << " bytes for 100,000 entries";
+  ExpectSmallHeap(more, 1);
+}
+
+// `images` images 16 bytes apart, their header fields side by side, behind
+// the table; all point at one main executable header and at one file system
+// table holding the root alone, or each at a root of its own. The last
+// image's apploader header lies beyond them all.
+Container DistinctImages(std::uint32_t images, bool own_tables) {
+  const std::uint32_t first = (64 + 4 * images + 4) / 0x8000 * 0x8000 + 0x8000;
+  const std::uint32_t dol = first + 0x420 + 16 * images;
+  const std::uint32_t tables = dol + 0x100;
+  Bytes fields(16 * std::size_t{images}, 0);
+  Container container;
+  for (std::uint32_t i = 0; i < images; ++i) {
+    const std::uint32_t start = first + 16 * i;
+    container.AddTableEntry(start);
+    PutBigEndian(fields, 16 * i, dol - start);
+    PutBigEndian(fields, 16 * i + 4, tables + (own_tables ? 12 * i : 0) - start);
+    PutBigEndian(fields, 16 * i + 8, 12);
+  }
+  Bytes roots;
+  const Bytes root = Fst(1, {});
+  for (std::uint32_t i = 0; i < (own_tables ? images : 1); ++i)
+    roots.insert(roots.end(), root.begin(), root.end());
+  container.Place(first + 0x420, fields)
+      .Place(tables, roots)
+      .WithSize(tables + roots.size() + 0x2460);
+  return container;
+}
+
+TEST(BoundedResourcesTest, DistinctImagesCostAFewHundredBytesEach) {
+  // A million distinct images sharing one file system table, and 200,000
+  // with a table each, against a tenth as many.
+  for (const auto& [images, own_tables] : {std::pair{1000000u, false}, std::pair{200000u, true}}) {
+    const Reading fewer = ReadAll(DistinctImages(images / 10, own_tables), false);
+    const Reading more = ReadAll(DistinctImages(images, own_tables), false);
+    ASSERT_EQ(fewer.error_code, 0);
+    ASSERT_EQ(more.error_code, 0);
+    ASSERT_EQ(more.count, images);
+    const std::size_t added = images - images / 10;
+    EXPECT_LE(more.peak_heap, fewer.peak_heap + kPerImage * added)
+        << "own tables: " << own_tables << ", " << (more.peak_heap - fewer.peak_heap) / added
+        << " bytes per image";
+    ExpectSmallHeap(more, images);
+  }
 }
 
 }  // namespace

@@ -271,18 +271,6 @@ TEST_F(FaultTest, FullOutputDisk) {
   ExpectContainerUnchanged();
 }
 
-TEST_F(FaultTest, OutputFileOnAFullDevice) {
-  // The output's name leads to /dev/full, where every write fails as on a
-  // full disk; unlike a mount, this needs no privilege.
-  Write(BigImageContainer());
-  e2e::MakeDirectory(dir_.Path("out"));
-  std::filesystem::create_symlink("/dev/full", dir_.Path("out/too_big.gcm"));
-  ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
-  EXPECT_EQ(run.out.find("Dumping to"), std::string::npos);  // the first write failed
-  ExpectFailure(run, "Erreur E/S 112");
-  ExpectContainerUnchanged();
-}
-
 // -------------------------------------------------------- standard output
 
 TEST_F(FaultTest, StandardOutputThatCannotBeWritten) {

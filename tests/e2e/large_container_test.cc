@@ -49,15 +49,6 @@ fixture::BuiltGcm HugeImage() {
   return BuildGcm(image);
 }
 
-std::string ReadSlice(const std::string& path, std::uint64_t offset, std::uint64_t size) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 class LargeContainerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -115,7 +106,8 @@ TEST_F(LargeContainerTest, ExtractsImagesAboveTwoAndThreeAndAHalfGiB) {
     EXPECT_NE(run.out.find(std::string(image.file_name) + "\" done !"), std::string::npos);
     const std::string written = e2e::ReadFile(dir_->Path(out_dir + "/" + image.file_name));
     ASSERT_EQ(written.size(), image.built.data_end);
-    EXPECT_TRUE(written == ReadSlice(dir_->Path("large.gcm"), image.offset, image.built.data_end));
+    EXPECT_TRUE(written ==
+                e2e::ReadSlice(dir_->Path("large.gcm"), image.offset, image.built.data_end));
     EXPECT_TRUE(written == std::string(image.built.bytes.begin(), image.built.bytes.end()));
   }
 }
@@ -141,10 +133,11 @@ TEST_F(LargeContainerTest, ExtractsAnImageOfMoreThanTwoGiBKeepingItsHoles) {
   const std::pair<std::uint64_t, std::uint64_t> slices[] = {
       {0, 0x10000}, {kPatchInHuge - 0x800, 0x11000}, {image.built.data_end - 0x1000, 0x1000}};
   for (auto [at, length] : slices) {
-    EXPECT_TRUE(ReadSlice(copy, at, length) == ReadSlice(container, image.offset + at, length))
+    EXPECT_TRUE(e2e::ReadSlice(copy, at, length) ==
+                e2e::ReadSlice(container, image.offset + at, length))
         << "at " << at;
   }
-  EXPECT_EQ(ReadSlice(copy, kPatchInHuge, 16), std::string(16, '\xA5'));
+  EXPECT_EQ(e2e::ReadSlice(copy, kPatchInHuge, 16), std::string(16, '\xA5'));
 }
 
 }  // namespace

@@ -9,6 +9,16 @@
 
 namespace {
 
+// True when `out` holds a colour sequence (SGR).
+bool HasColour(const std::string& out) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 2)) {
+    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && out[end] == 'm') return true;
+  }
+  return false;
+}
+
 class TerminalTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -57,11 +67,20 @@ TEST_F(TerminalTest, GoesBackOverEveryRowOfAWrappedProgressLine) {
   EXPECT_NE(out.find("\x1b[0;95m38%\r\n\x1b[0m\r\x1b[3ADumping to"), std::string::npos) << out;
 }
 
-TEST_F(TerminalTest, NoColourOrCursorControlWhenAskedNotTo) {
-  for (const char* environment : {"TERM=xterm NO_COLOR=1", "TERM=dumb"}) {
-    const std::string out = OnTerminal(environment);
-    EXPECT_EQ(out.find('\x1b'), std::string::npos) << environment << "\n" << out;
-    EXPECT_NE(out.find("[65536/169545] - 38%\r\nDumping to"), std::string::npos) << environment;
+TEST_F(TerminalTest, NoColorTurnsOffColourAndDumbTurnsOffBoth) {
+  const struct {
+    const char* environment;
+    bool in_place;
+  } cases[] = {{"TERM=xterm NO_COLOR=1", true}, {"TERM=dumb", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const std::string out = OnTerminal(c.environment);
+    EXPECT_FALSE(HasColour(out)) << out;
+    EXPECT_EQ(out.find("\x1b[") != std::string::npos, c.in_place) << out;
+    EXPECT_NE(out.find(c.in_place ? "[65536/169545] - 38%\r\n\r\x1b[1ADumping to"
+                                  : "[65536/169545] - 38%\r\nDumping to"),
+              std::string::npos)
+        << out;
   }
 }
 

@@ -2,6 +2,8 @@
 #ifndef ZOLVANE_TESTS_E2E_TEST_FILES_H_
 #define ZOLVANE_TESTS_E2E_TEST_FILES_H_
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace e2e {
@@ -22,7 +24,16 @@ class TempDir {
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// Up to `size` bytes of the file from `offset`.
+std::string ReadSlice(const std::string& path, std::uint64_t offset, std::uint64_t size);
 void MakeDirectory(const std::string& path);
+
+// Every entry under `root` (links not followed), by its path from there: a
+// file's bytes (beyond 4 KiB its size and a digest), a link's target.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const std::string& root);
+// A file of `bytes` as a snapshot shows it.
+std::string SnapshotOf(std::string bytes);
 
 }  // namespace e2e
 

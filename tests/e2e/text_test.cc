@@ -41,7 +41,11 @@ const Title kTitles[] = {
      "BAD\x81\x20"
      "END\x81",
      'J', "BAD\xEF\xBF\xBD END\xEF\xBF\xBD", "bad__end_.gcm"},
-    {"a device name", "Con", 'E', "Con", "_con.gcm"},
+    {"device names", "Con", 'E', "Con", "_con.gcm"},
+    {"device names", "NUL", 'E', "NUL", "_nul.gcm"},
+    {"device names", "AUX", 'E', "AUX", "_aux.gcm"},
+    {"device names", "COM1", 'E', "COM1", "_com1.gcm"},
+    {"device names", "LPT1.TXT", 'E', "LPT1.TXT", "_lpt1.txt.gcm"},
 };
 
 fixture::BuiltGcm BuiltTitled(const std::string& title, char region, std::uint8_t disc = 0,
@@ -305,17 +309,19 @@ TEST(JsonTest, CarriesEveryFieldOfTheReportAsValidUtf8) {
     EXPECT_EQ(hex.str(), offsets[i]);
   }
   // Redirected, the report carries the title's bytes as they are.
-  EXPECT_EQ(images[10]["title"], "BELL\a\x1B[2J");
+  // Behind the titles of kTitles: the two discs, the repeat, the bell, the cut image.
+  const std::size_t n = std::size(kTitles);
+  EXPECT_EQ(images[n + 3]["title"], "BELL\a\x1B[2J");
   EXPECT_NE(list.out.find(e2e::Expected("BELL\a\x1B[2J\n", dir.Root())), std::string::npos);
   EXPECT_EQ(images[2]["title"], kTitles[2].shown);
   EXPECT_EQ(images[2]["region"], "J");
   EXPECT_EQ(images[2]["game_id"], "GZVJ01");
   EXPECT_EQ(images[2]["maker_code"], "01");
-  EXPECT_EQ(images[8]["disc_number"], 1);
-  EXPECT_EQ(images[8]["output_name"], "tale_disc2.gcm");
-  EXPECT_EQ(images[9]["output_name"], "tale.gcm");
-  EXPECT_EQ(images[11]["complete"], false);
-  EXPECT_GT(images[11]["missing_bytes"].get<std::uint64_t>(), 0u);
+  EXPECT_EQ(images[n + 1]["disc_number"], 1);
+  EXPECT_EQ(images[n + 1]["output_name"], "tale_disc2.gcm");
+  EXPECT_EQ(images[n + 2]["output_name"], "tale.gcm");
+  EXPECT_EQ(images[n + 4]["complete"], false);
+  EXPECT_GT(images[n + 4]["missing_bytes"].get<std::uint64_t>(), 0u);
   EXPECT_EQ(images[0]["complete"], true);
   EXPECT_EQ(images[0]["extracted_size"], images[0]["total_gcm_size"]);
 }

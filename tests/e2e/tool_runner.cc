@@ -13,12 +13,12 @@
 
 #include "e2e/test_files.h"
 
-namespace {
-
 std::string ToolPath() {
   const char* exe = std::getenv("ZOLVANE_EXE");
   return exe != nullptr && *exe != '\0' ? exe : ZOLVANE_EXE;
 }
+
+namespace {
 
 // The command line that starts the tool, behind the shell and the wrapper
 // where there are any.

@@ -12,6 +12,9 @@ struct ToolRun {
   int exit_code = -1;
 };
 
+// The tool under test: ZOLVANE_EXE, or the one this suite was built with.
+std::string ToolPath();
+
 // Runs the tool with `args` in the directory `cwd`, its standard output and
 // standard error redirected to files. The tool is ZOLVANE_EXE (or the one
 // this suite was built with), started through ZOLVANE_WRAPPER when set (such

@@ -1,0 +1,414 @@
+// Output files are whole or absent: each image goes into a temporary file
+// that takes the output's name only when complete. Every test compares the
+// whole test directory before and after the run: only the output may change,
+// and no temporary file may stay.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "e2e/expected_output.h"
+#include "e2e/test_files.h"
+#include "e2e/tool_runner.h"
+#include "fixture/gcm_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::BuildGcm;
+using fixture::Container;
+using fixture::FstNode;
+using fixture::GcmImage;
+
+const char kOutput[] = "out/backup.gcm";
+
+// A container whose one image, titled "BACKUP", is `size` bytes long (a
+// multiple of 4); without `data` its file's bytes are holes.
+Container BackupContainer(std::uint32_t size, bool data = true, std::uint8_t version = 0) {
+  GcmImage image;
+  image.title = "BACKUP";
+  image.version = version;
+  image.with_file_data = data;
+  image.root = {FstNode::File("pad.bin", 0)};
+  image.root[0].length = size - BuildGcm(image).data_end;
+  return Container().AddImage(0x8000, BuildGcm(image).bytes).WithSize(0x8000 + std::uint64_t{size});
+}
+
+std::string Image(const std::string& container) {
+  return e2e::ReadFile(container).substr(0x8000);
+}
+
+// A file system mounted for the length of a test.
+class Mount {
+ public:
+  Mount(const std::string& command, std::string point) : point_(std::move(point)) {
+    mounted_ = std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  ~Mount() {
+    if (mounted_) umount2(point_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string point_;
+  bool mounted_;
+};
+
+class SafeOutputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::permissions(dir_.Root(), fs::perms(0755));
+    e2e::MakeDirectory(dir_.Path("out"));
+  }
+
+  // The run must have changed nothing under the test directory.
+  void ExpectUntouched(const e2e::Snapshot& before) {
+    EXPECT_EQ(e2e::TakeSnapshot(dir_.Root()), before);
+  }
+  // ... but for the output, which holds the image.
+  void ExpectOnlyOutputReplaced(e2e::Snapshot before, const std::string& image) {
+    before[kOutput] = e2e::SnapshotOf(image);
+    ExpectUntouched(before);
+  }
+  void ExpectFailure(const ToolRun& run, const std::string& message) {
+    EXPECT_EQ(e2e::MaskCodeAddress(run.err),
+              e2e::ExpectedReport(e2e::IoErrorReport(message), dir_.Root()));
+    EXPECT_EQ(run.exit_code, 1);
+  }
+  void ExpectRefusal(const ToolRun& run, const std::string& output_path) {
+    const std::string refusal = e2e::Expected(
+        "Error: Output file \"" + output_path + "\" is the multiboot image itself. Stop.\n",
+        dir_.Root());
+    EXPECT_TRUE(run.out.size() >= refusal.size() &&
+                run.out.compare(run.out.size() - refusal.size(), refusal.size(), refusal) == 0)
+        << run.out;
+    EXPECT_EQ(run.exit_code, 1);
+  }
+
+  e2e::TempDir dir_;
+};
+
+TEST_F(SafeOutputTest, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
+  BackupContainer(0x10000).WriteTo(dir_.Path("in.gcm"));
+  e2e::WriteFile(dir_.Path("outside.txt"), "not an image");
+  for (const char* target : {"../outside.txt", "../nowhere.txt"}) {
+    SCOPED_TRACE(target);
+    fs::remove(dir_.Path(kOutput));
+    fs::create_symlink(target, dir_.Path(kOutput));
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+    ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+  }
+}
+
+TEST_F(SafeOutputTest, APlantedLinkInAFolderSharedWithAnotherUser) {
+  // A sticky folder that a group shares: a peer plants links at the output's
+  // name. Where the user owns the folder, the link is replaced; elsewhere the
+  // sticky bit keeps the peer's link, and the run fails without a trace.
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX users";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  const uid_t user = 61001;
+  const uid_t peer = 61002;
+  const gid_t group = 61000;
+  const std::string as_user = "set -- setpriv --reuid=" + std::to_string(user) +
+                              " --regid=" + std::to_string(group) + " --clear-groups \"$@\";";
+  if (RunTool({"-h"}, dir_.Root(), as_user).exit_code != 0) {
+    GTEST_SKIP() << "the tool cannot be run as another user from where it was built";
+  }
+  BackupContainer(0x10000).WriteTo(dir_.Path("in.gcm"));
+  e2e::WriteFile(dir_.Path("users_file.txt"), "the user's own file");
+  chown(dir_.Path("users_file.txt").c_str(), user, group);
+  struct Case {
+    const char* name;
+    uid_t folder_owner;
+    bool replaced;
+  } cases[] = {{"the user's folder", user, true}, {"a third party's folder", 0, false}};
+  for (const Case& c : cases) {
+    for (const char* target : {"../users_file.txt", "../nowhere.txt"}) {
+      SCOPED_TRACE(std::string(c.name) + ", link to " + target);
+      fs::remove_all(dir_.Path("out"));
+      e2e::MakeDirectory(dir_.Path("out"));
+      chown(dir_.Path("out").c_str(), c.folder_owner, group);
+      chmod(dir_.Path("out").c_str(), 01775);
+      fs::create_symlink(target, dir_.Path(kOutput));
+      lchown(dir_.Path(kOutput).c_str(), peer, group);
+      const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+      ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), as_user);
+      if (c.replaced) {
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+      } else {
+        ExpectFailure(run, "Accès au fichier refusé");
+        ExpectUntouched(before);
+      }
+    }
+  }
+}
+
+// An image of 80 blocks: its progress lines fill the output's buffer part
+// way through the copy.
+constexpr std::uint32_t kMidSize = 80 * 65536;
+
+TEST_F(SafeOutputTest, AFailedReextractionLeavesTheEarlierCopy) {
+  BackupContainer(kMidSize).WriteTo(dir_.Path("in.gcm"));
+  struct Case {
+    const char* name;
+    std::string shell_prefix;
+    std::string message;
+    std::string tmpfs_size;  // the output folder on a file system this small
+  } cases[] = {
+      // Wine reports the closed pipe as ERROR_PIPE_NOT_CONNECTED.
+      {"closed pipe", "mkfifo fifo && exec 3<>fifo >fifo 3<&- && rm fifo;",
+       e2e::TargetIsWindows() ? "Erreur E/S 233" : "Erreur E/S 109", ""},
+      {"full device", "exec >/dev/full;", "Erreur E/S 112", ""},
+      // Room for the earlier copy, not for a second one beside it.
+      {"full disk", "", "Erreur E/S 112", std::to_string(kMidSize + kMidSize / 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Mount> small;
+    if (!c.tmpfs_size.empty()) {
+      small.emplace("mount -t tmpfs -o size=" + c.tmpfs_size + " tmpfs " + dir_.Path("out"),
+                    dir_.Path("out"));
+      if (!small->Mounted()) {
+        std::cout << "[  SKIPPED ] " << c.name << ": cannot mount a file system here\n";
+        continue;
+      }
+    }
+    e2e::WriteFile(dir_.Path(kOutput), std::string(kMidSize, 'e'));
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+    ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), c.shell_prefix);
+    ExpectFailure(run, c.message);
+    ExpectUntouched(before);
+  }
+}
+
+TEST_F(SafeOutputTest, TheExactlyFittingImageFits) {
+  // tmpfs counts whole pages: an image of 64 pages on a tmpfs of 64 pages.
+  const std::uint32_t pages = 64;
+  BackupContainer(pages * 4096).WriteTo(dir_.Path("in.gcm"));
+  Mount tight(
+      "mount -t tmpfs -o size=" + std::to_string(pages * 4096) + " tmpfs " + dir_.Path("out"),
+      dir_.Path("out"));
+  if (!tight.Mounted()) GTEST_SKIP() << "cannot mount a file system here";
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+}
+
+TEST_F(SafeOutputTest, TheContainerThroughAMirrorIsRefused) {
+  // bindfs shows the folder again under another device and inode: only the
+  // container's magic tells that the output is the container.
+  if (std::system("command -v bindfs >/dev/null") != 0) GTEST_SKIP() << "bindfs is missing";
+  BackupContainer(0x10000).WriteTo(dir_.Path("backup.gcm"));
+  e2e::TempDir mirror;
+  Mount bound("bindfs " + dir_.Root() + " " + mirror.Root(), mirror.Root());
+  if (!bound.Mounted()) GTEST_SKIP() << "cannot mount with FUSE here";
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  ToolRun run = RunTool({"-a", dir_.Path("backup.gcm"), mirror.Root()}, dir_.Root());
+  ExpectRefusal(run, e2e::NativePath(mirror.Root()) + "{sep}backup.gcm");
+  ExpectUntouched(before);
+}
+
+TEST_F(SafeOutputTest, AContainerThatAppearsDuringTheCopyIsRefusedBeforeTheRename) {
+  // 2,000 blocks of holes: the progress lines fill the pipe long before the
+  // end, and a container takes the output's name while the tool waits.
+  BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("in.gcm"));
+  BackupContainer(0x10000).WriteTo(dir_.Path("planted.gcm"));
+  const std::string planted = e2e::ReadFile(dir_.Path("planted.gcm"));
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  ToolRun run = RunToolBlockedOnOutput({"-e", "1", "in.gcm", "out"}, dir_.Root(),
+                                       [&] { e2e::WriteFile(dir_.Path(kOutput), planted); });
+  ExpectRefusal(run, "{cwd}{sep}out{sep}backup.gcm");
+  EXPECT_EQ(run.out.find("done !"), std::string::npos);
+  ExpectOnlyOutputReplaced(before, planted);
+}
+
+TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
+  // Two containers with different images of one title.
+  BackupContainer(kMidSize, true, 1).WriteTo(dir_.Path("one.gcm"));
+  BackupContainer(kMidSize / 2, true, 2).WriteTo(dir_.Path("two.gcm"));
+  const std::string images[] = {Image(dir_.Path("one.gcm")), Image(dir_.Path("two.gcm"))};
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  for (int round = 0; round < 3; ++round) {
+    ToolRun runs[2];
+    std::thread other([&] { runs[1] = RunTool({"-a", "two.gcm", "out"}, dir_.Root()); });
+    runs[0] = RunTool({"-a", "one.gcm", "out"}, dir_.Root());
+    other.join();
+    EXPECT_EQ(runs[0].exit_code, 0) << runs[0].err;
+    EXPECT_EQ(runs[1].exit_code, 0) << runs[1].err;
+    const std::string result = e2e::ReadFile(dir_.Path(kOutput));
+    EXPECT_TRUE(result == images[0] || result == images[1]) << result.size() << " bytes";
+    ExpectOnlyOutputReplaced(before, result);
+  }
+}
+
+TEST_F(SafeOutputTest, ClosedStandardDescriptorsTakeNoReport) {
+  // Else the output file would take descriptor 1, and the report with it.
+  BackupContainer(0x10000).WriteTo(dir_.Path("in.gcm"));
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), "exec <&- >&-;");
+  ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+  if (!e2e::TargetIsWindows()) ExpectFailure(run, "Erreur E/S 105");
+}
+
+TEST_F(SafeOutputTest, AContainerThatIsNoFileIsRefusedAtOnce) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "FIFOs and sockets are POSIX's";
+  mkfifo(dir_.Path("fifo.gcm").c_str(), 0644);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = dir_.Path("socket.gcm");
+  socket_path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  for (const char* container : {"fifo.gcm", "socket.gcm", "/dev/zero"}) {
+    SCOPED_TRACE(container);
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+    // A run that waited would be ended by timeout, with its code 124.
+    ToolRun run = RunTool({"-a", container, "out"}, dir_.Root(), "set -- timeout 1 \"$@\";");
+    EXPECT_EQ(run.out, e2e::Expected(e2e::Banner(), dir_.Root()));
+    ExpectFailure(run, "Accès au fichier refusé");
+    ExpectUntouched(before);
+  }
+  close(listener);
+}
+
+// ---------------------------------------------------------- on a terminal
+
+// The tool on a pseudo terminal that is read only when asked: once its
+// buffer is full, the tool waits in a write, part way through a copy.
+class TerminalRun {
+ public:
+  TerminalRun(const std::vector<std::string>& args, const std::string& cwd) {
+    int slave = -1;
+    openpty(&master_, &slave, nullptr, nullptr, nullptr);
+    child_ = fork();
+    if (child_ == 0) {
+      setpgid(0, 0);  // a group of its own, which a stop signal may stop
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      dup2(slave, STDOUT_FILENO);
+      dup2(slave, STDERR_FILENO);
+      setenv("TERM", "xterm", 1);
+      unsetenv("NO_COLOR");
+      std::vector<std::string> command = {ToolPath()};
+      command.insert(command.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& arg : command) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(slave);
+  }
+  ~TerminalRun() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    close(master_);
+  }
+
+  // Reads what the terminal got until the tool stops or ends; returns its
+  // wait status.
+  int ReadUntilStoppedOrEnded() {
+    int status = 0;
+    for (;;) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 10) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof(buffer));
+        if (n > 0) out_.append(buffer, static_cast<std::size_t>(n));
+      }
+      if (waitpid(child_, &status, WNOHANG | WUNTRACED) == child_) break;
+    }
+    if (WIFSIGNALED(status) || WIFEXITED(status)) {
+      child_ = -1;
+      for (char buffer[4096]; ReadAvailable(buffer, sizeof(buffer));) {
+      }
+    }
+    return status;
+  }
+  void Signal(int signal_number) { kill(child_, signal_number); }
+  pid_t Pid() const { return child_; }
+  std::string& Out() { return out_; }
+
+ private:
+  // The terminal hands on what was written with a delay of its own.
+  bool ReadAvailable(char* buffer, std::size_t size) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) return false;
+    const ssize_t n = read(master_, buffer, size);
+    if (n <= 0) return false;
+    out_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_;
+  pid_t child_;
+  std::string out_;
+};
+
+// Waits until the tool has its temporary file and sleeps in a write to the
+// full terminal.
+bool WaitInTheMiddleOfTheCopy(pid_t pid, const std::string& dir) {
+  for (int waited = 0; waited < 20000; waited += 10) {
+    bool has_temporary = false;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      has_temporary |= entry.path().filename().string().rfind(".zolvane-", 0) == 0;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_field, name, state;
+    stat >> pid_field >> name >> state;
+    if (has_temporary && state == "S") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class SafeOutputOnATerminalTest : public SafeOutputTest {
+ protected:
+  void SetUp() override {
+    SafeOutputTest::SetUp();
+    if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals";
+    // 2,000 blocks of holes: far more progress than a terminal's buffer holds.
+    BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("in.gcm"));
+    e2e::WriteFile(dir_.Path(kOutput), "the earlier copy");
+  }
+};
+
+TEST_F(SafeOutputOnATerminalTest, AnInterruptionLeavesTheEarlierCopy) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+    TerminalRun run({"-e", "1", "in.gcm", "out"}, dir_.Root());
+    ASSERT_TRUE(WaitInTheMiddleOfTheCopy(run.Pid(), dir_.Path("out")));
+    run.Signal(signal_number);
+    const int status = run.ReadUntilStoppedOrEnded();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    // The terminal is left in its own colour.
+    EXPECT_TRUE(run.Out().size() > 4 && run.Out().substr(run.Out().size() - 4) == "\x1b[0m");
+    ExpectUntouched(before);
+  }
+}
+
+}  // namespace
