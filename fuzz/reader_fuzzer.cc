@@ -22,8 +22,11 @@
 #include <vector>
 
 #include "app/gcm_report.h"
+#include "app/output_naming.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
+#include "rtl/text.h"
+#include "utils/title_text.h"
 
 namespace {
 
@@ -146,6 +149,23 @@ auto Fields(const TGcmInfo& i) {
                   i.Version, i.HasGameCubeMagic, i.ExtractedSize, i.MissingBytes, i.CutByNumber);
 }
 
+// One name per image start, and no two starts whose names differ only in case.
+void CheckNames(const TGcmList& list) {
+  TOutputNames names;
+  std::map<std::uint32_t, std::string> name_of_start;
+  std::map<std::u32string, std::uint32_t> start_of_name;
+  for (const TGcmInfo info : list) {
+    const std::string name = names.NameFor(info);
+    std::u32string key = rtl::Utf8ToUtf32(name);
+    for (char32_t& character : key) character = title_text::SimpleLowerCase(character);
+    const auto [known, fresh] = name_of_start.emplace(info.Offset, name);
+    const auto [holder, free] = start_of_name.emplace(key, info.Offset);
+    if ((!fresh && known->second != name) || (!free && holder->second != info.Offset)) {
+      Fail(info, "named twice, or like another image");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -186,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
     }
+    CheckNames(list);
     const TGcmList& again = file.GetGcmList();
     if (&again != &list || again.size() != first_listing.size()) std::abort();
     for (std::size_t i = 0; i < again.size(); ++i) {
