@@ -11,11 +11,9 @@
 
 namespace rtl::platform {
 
-// Prepares arguments, signals and the console; called once, first.
-void Init(int argc, char** argv);
-
-// Every argument, the executable's path first (never empty).
-const std::vector<std::string>& Arguments();
+// Prepares signals and the console, and gives every argument, the
+// executable's path first (never empty); called once, first.
+std::vector<std::string> Init(int argc, char** argv);
 
 // Offset of a code address in the executable's image, for the error report.
 std::uint32_t ImageOffset(const void* code_address);
@@ -45,6 +43,8 @@ std::string TemporaryFileName();
 // Until called again, an interruption of the process removes the file at
 // `path` (kept by the caller) on its way out; null for none.
 void RemoveOnInterrupt(const char* path);
+// That file, for the platform's interrupt handlers: safe in a signal handler.
+const char* PathRemovedOnInterrupt();
 
 // Called with every piece of text the tool writes, before it is buffered.
 void NoteText(std::string_view text);

@@ -18,11 +18,6 @@ namespace rtl::platform {
 
 namespace {
 
-std::vector<std::string> arguments;
-
-// The file that an interruption removes, if any.
-std::atomic<const char*> removed_on_interrupt{nullptr};
-
 // A closed standard descriptor would go to the next file opened, and the
 // report meant for it into that file.
 void OpenClosedStandardDescriptors() {
@@ -45,7 +40,7 @@ void Handle(int signal_number, void (*handler)(int)) {
 }
 
 void RemoveResetAndReraise(int signal_number) {
-  if (const char* path = removed_on_interrupt.load()) unlink(path);
+  if (const char* path = PathRemovedOnInterrupt()) unlink(path);
   posix::ResetTerminalColour();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
@@ -69,10 +64,8 @@ void ResetAndStop(int signal_number) {
 
 }  // namespace
 
-void Init(int argc, char** argv) {
+std::vector<std::string> Init(int argc, char** argv) {
   OpenClosedStandardDescriptors();
-  arguments.assign(argv, argv + argc);
-  if (arguments.empty()) arguments.emplace_back();
   // A closed pipe or a file-size limit shows as a failed write, not a signal.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
@@ -81,13 +74,8 @@ void Init(int argc, char** argv) {
     Handle(signal_number, RemoveResetAndReraise);
   }
   if (posix::SendsColour()) Handle(SIGTSTP, ResetAndStop);
-}
-
-void RemoveOnInterrupt(const char* path) {
-  removed_on_interrupt.store(path);
-}
-
-const std::vector<std::string>& Arguments() {
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (arguments.empty()) arguments.emplace_back();
   return arguments;
 }
 

@@ -13,15 +13,10 @@ namespace rtl::platform {
 
 namespace {
 
-std::vector<std::string> arguments;
-
-// The file that Ctrl+C removes, if any.
-std::atomic<const char*> removed_on_interrupt{nullptr};
-
 // Runs on a thread of its own; the file's handle lets it be removed while
 // open, and it goes when the process ends.
 BOOL WINAPI RemoveOnCtrl(DWORD) {
-  if (const char* path = removed_on_interrupt.load()) {
+  if (const char* path = PathRemovedOnInterrupt()) {
     try {
       DeleteFileW(win32::WidePath(path).c_str());
     } catch (const std::bad_alloc&) {
@@ -42,21 +37,14 @@ std::string ModuleFileName() {
 
 }  // namespace
 
-void Init(int, char**) {
-  // The C run time's own splitting of the command line follows other rules.
-  // UTF-8 keeps blanks and double quotes single bytes, so the split holds.
-  arguments = SplitCommandLine(win32::Utf8(GetCommandLineW()));
-  if (arguments.empty()) arguments.emplace_back();
-  arguments[0] = ModuleFileName();
+std::vector<std::string> Init(int, char**) {
   win32::InitConsole();
   SetConsoleCtrlHandler(RemoveOnCtrl, TRUE);
-}
-
-void RemoveOnInterrupt(const char* path) {
-  removed_on_interrupt.store(path);
-}
-
-const std::vector<std::string>& Arguments() {
+  // The C run time's own splitting of the command line follows other rules.
+  // UTF-8 keeps blanks and double quotes single bytes, so the split holds.
+  std::vector<std::string> arguments = SplitCommandLine(win32::Utf8(GetCommandLineW()));
+  if (arguments.empty()) arguments.emplace_back();
+  arguments[0] = ModuleFileName();
   return arguments;
 }
 

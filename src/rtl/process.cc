@@ -1,6 +1,7 @@
 // Running the program, and the error report that ends a failed run.
 #include "rtl/process.h"
 
+#include <atomic>
 #include <new>
 
 #include "rtl/console.h"
@@ -12,6 +13,11 @@
 namespace rtl {
 
 namespace {
+
+std::vector<std::string> arguments;
+
+// The file that an interruption removes, if any; read by signal handlers.
+std::atomic<const char*> removed_on_interrupt{nullptr};
 
 // "Exception <class> dans le module <file> dans <offset>." then the message
 // with its full stop, then an empty line.
@@ -36,7 +42,7 @@ void ReportError(const Exception& error) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, int (*main_sequence)()) {
-  platform::Init(argc, argv);
+  arguments = platform::Init(argc, argv);
   try {
     int exit_code = main_sequence();
     WriteOutStdOut();
@@ -50,12 +56,24 @@ int RunProgram(int argc, char** argv, int (*main_sequence)()) {
 }
 
 std::string ExecutableFileName() {
-  return ExtractFileName(platform::Arguments().at(0));
+  return ExtractFileName(arguments.at(0));
 }
 
 const std::vector<std::string>& Arguments() {
-  return platform::Arguments();
+  return arguments;
 }
+
+namespace platform {
+
+void RemoveOnInterrupt(const char* path) {
+  removed_on_interrupt.store(path);
+}
+
+const char* PathRemovedOnInterrupt() {
+  return removed_on_interrupt.load();
+}
+
+}  // namespace platform
 
 std::vector<std::string> SplitCommandLine(std::string_view command_line) {
   // Byte by byte: every byte of a UTF-8 sequence lies above 0x7F, so it is
