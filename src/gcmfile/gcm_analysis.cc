@@ -137,7 +137,7 @@ TFstInfo TGcmFile::ScanFst(std::uint32_t image_start, const TGcmHeader& header) 
   const std::uint32_t fst = image_start + fst_offset;
 
   // Images that share a table (the same bytes, names and size) share its walk.
-  const auto key = std::make_tuple(fst, size, names_at);
+  const TWalkKey key(fst, size);
   auto known = walks_.find(key);
   if (known == walks_.end()) known = walks_.emplace(key, WalkFst(fst, size, names_at)).first;
   const TFstWalk& walk = known->second;

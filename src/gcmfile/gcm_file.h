@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 #include "gcmfile/block_reader.h"
 #include "gcmfile/byte_source.h"
@@ -134,11 +133,11 @@ class TGcmFile {
   using TImages = std::map<std::uint32_t, TImageRecord>;
 
   // A table's walk depends on its position, its size and where its names
-  // start; the last follows from the table's root entry, so a key made from
-  // all three keeps the first two alone: 8 bytes, 88 with a cached walk.
+  // start; the last follows from the table's root entry, so the first two
+  // make the key: 8 bytes, 88 with a cached walk.
   struct TWalkKey {
-    TWalkKey(const std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>& table)
-        : position_and_size(std::uint64_t{std::get<0>(table)} << 32 | std::get<1>(table)) {}
+    TWalkKey(std::uint32_t position, std::uint32_t size)
+        : position_and_size(std::uint64_t{position} << 32 | size) {}
     bool operator<(const TWalkKey& other) const {
       return position_and_size < other.position_and_size;
     }
