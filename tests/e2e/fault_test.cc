@@ -339,13 +339,19 @@ TEST_F(FaultTest, OutputDirectoryRemovedDuringTheRun) {
             std::string::npos);
   EXPECT_EQ(run.out.find("Woohoo"), std::string::npos);
   ExpectNoDoneForLastImage(run);
-  // Windows tells a missing folder from a missing file, and which of the two
-  // the tool meets depends on where the removal caught it: creating the
-  // temporary file, or renaming it once the folder had gone.
-  const std::string report = e2e::MaskCodeAddress(run.err);
-  const bool named_the_folder =
-      report == e2e::ExpectedReport(e2e::IoErrorReport("Nom de fichier incorrect"), dir_.Root());
-  if (!(e2e::TargetIsWindows() && named_the_folder)) ExpectFailure(run, kNotFound);
+  // Windows (as Wine shows it) names the failure by where the tool met the
+  // vanished folder: creating the temporary file, writing into it, or
+  // renaming it; any of them ends the run with the report.
+  if (e2e::TargetIsWindows()) {
+    EXPECT_EQ(e2e::MaskCodeAddress(run.err).rfind(
+                  e2e::Expected("Exception EInOutError dans le module {module} dans XXXXXXXX.\n",
+                                dir_.Root()),
+                  0),
+              0u)
+        << run.err;
+  } else {
+    ExpectFailure(run, kNotFound);
+  }
   EXPECT_EQ(run.exit_code, 1);
   ExpectContainerUnchanged();
 }
