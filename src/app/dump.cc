@@ -20,13 +20,7 @@ class TFileOutput : public TImageOutput {
                          std::uint64_t count) override {
     return file_.CopyFrom(container, position, count);
   }
-  void SetSize(std::uint64_t size) override {
-    // Wine grows a file by a byte past the new end first: an image that
-    // fits its disk exactly would not.
-    if (file_.Size() == size) return;
-    file_.Seek(size);
-    file_.Truncate();
-  }
+  void SetSize(std::uint64_t size) override { file_.SetSize(size); }
 
  private:
   rtl::TFile& file_;

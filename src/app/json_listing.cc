@@ -17,11 +17,13 @@ std::string HeaderText(const std::string& bytes) {
 
 }  // namespace
 
-std::string JsonListing(const std::string& container_path, const TGcmList& images) {
+TJsonListing JsonListing(const std::string& container_path, const TGcmList& images) {
+  TJsonListing listing;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   TOutputNames names;
   for (const TGcmInfo info : images) {
     const std::string& id = info.GameId;
+    listing.complete = listing.complete && info.MissingBytes == 0;
     list.push_back({
         {"number", info.Number},
         {"start_offset", info.Offset},
@@ -50,5 +52,6 @@ std::string JsonListing(const std::string& container_path, const TGcmList& image
       {"container", title_text::ValidUtf8(container_path)},
       {"images", std::move(list)},
   };
-  return document.dump(2);
+  listing.document = document.dump(2);
+  return listing;
 }

@@ -6,9 +6,14 @@
 
 #include "gcmfile/gcm_file.h"
 
+struct TJsonListing {
+  std::string document;
+  bool complete = true;  // no image lacks data the container does not hold
+};
+
 // The container's path and every image of its table, with the report's
 // numbers, the disc header's identity, the extraction plan and the output
 // name; valid UTF-8 whatever the titles and the path hold.
-std::string JsonListing(const std::string& container_path, const TGcmList& images);
+TJsonListing JsonListing(const std::string& container_path, const TGcmList& images);
 
 #endif  // ZOLVANE_APP_JSON_LISTING_H_

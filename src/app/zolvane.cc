@@ -41,17 +41,10 @@ int RunImagePhase(const TOptions& options) {
   }
   rtl::WriteLn(" GCM image(s).");
   rtl::WriteLn();
-  switch (RunCommand(options, container, images)) {
-    case TCommandResult::kNoSuchImage:
-      return kExitNothingDone;
-    case TCommandResult::kDoneIncomplete:
-      if (options.command != cmdTest) rtl::WriteLn("Woohoo... Everything's done !");
-      return kExitIncomplete;
-    case TCommandResult::kDone:
-      break;
-  }
+  const TCommandResult result = RunCommand(options, container, images);
+  if (result == TCommandResult::kNoSuchImage) return kExitNothingDone;
   if (options.command != cmdTest) rtl::WriteLn("Woohoo... Everything's done !");
-  return kExitDone;
+  return result == TCommandResult::kDoneIncomplete ? kExitIncomplete : kExitDone;
 }
 
 // -j: the JSON document alone on standard output; refusals on standard error.
@@ -65,12 +58,9 @@ int ListAsJson(TOptions& options) {
     rtl::WriteErrLn("Error: This isn't a valid multiboot image.");
     return kExitNothingDone;
   }
-  const TGcmList& images = container.GetGcmList();
-  rtl::WriteLn(JsonListing(options.selected_file, images));
-  for (const TGcmInfo info : images) {
-    if (info.MissingBytes != 0) return kExitIncomplete;
-  }
-  return kExitDone;
+  const TJsonListing listing = JsonListing(options.selected_file, container.GetGcmList());
+  rtl::WriteLn(listing.document);
+  return listing.complete ? kExitDone : kExitIncomplete;
 }
 
 int MainSequence() {

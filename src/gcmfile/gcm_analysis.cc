@@ -62,9 +62,7 @@ TGcmFile::TGcmHeader TGcmFile::ReadHeader(std::uint32_t image_start) {
   return header;
 }
 
-std::string TGcmFile::GetTitle(const TGcmHeader& header) {
-  const char* field = header.disc.title;
-  // A field without a NUL is a title of all its bytes.
+std::string TGcmFile::GetTitle(const char* field) {
   const void* nul = std::memchr(field, 0, kTitleFieldSize);
   return std::string(field, nul ? static_cast<const char*>(nul) - field : kTitleFieldSize);
 }

@@ -38,9 +38,9 @@ const TGcmList& TGcmFile::GetGcmList() {
   std::size_t index = 0;
   for (std::uint32_t image_start; (image_start = TableEntry(index)) != 0; ++index) {
     if (analysed_.count(image_start) != 0) continue;
-    TGcmInfo info = AnalyseImage(image_start);
-    info.Number = static_cast<std::int32_t>(index + 1);
-    analysed_.emplace(image_start, Keep(info));
+    TImageRecord image = AnalyseImage(image_start);
+    image.first_number = static_cast<std::int32_t>(index + 1);
+    analysed_.emplace(image_start, image);
   }
   FList.count_ = index;
   container_size_ = FFile->Size();
@@ -56,27 +56,6 @@ TGcmInfo TGcmFile::RecordAt(std::size_t index) {
   return info;
 }
 
-TGcmFile::TImageRecord TGcmFile::Keep(const TGcmInfo& info) {
-  TImageRecord kept;
-  kept.need_low = static_cast<std::uint32_t>(info.ExtractedSize);
-  kept.need_high = static_cast<std::uint8_t>(info.ExtractedSize >> 32);
-  kept.first_number = info.Number;
-  kept.dol_size = info.DolSize;
-  kept.files_count = info.FilesCount;
-  kept.folders_count = info.FoldersCount;
-  kept.files_size = info.FilesSize;
-  kept.apploader_size = info.ApploaderSize;
-  kept.fst_size = info.FstSize;
-  kept.header_size = info.HeaderSize;
-  kept.total_size = static_cast<std::uint32_t>(info.TotalSize);
-  std::memcpy(kept.game_id, info.GameId.data(), sizeof(kept.game_id));
-  kept.disc_number = info.DiscNumber;
-  kept.version = info.Version;
-  kept.has_gamecube_magic = info.HasGameCubeMagic;
-  std::memcpy(kept.title, info.Title.data(), info.Title.size());
-  return kept;
-}
-
 // Each image may fill the room up to the next higher start in the table, or
 // up to the container's end.
 TGcmInfo TGcmFile::Restore(TImages::const_iterator image) const {
@@ -84,9 +63,7 @@ TGcmInfo TGcmFile::Restore(TImages::const_iterator image) const {
   TGcmInfo info;
   info.Number = kept.first_number;
   info.Offset = image->first;
-  const void* nul = std::memchr(kept.title, 0, sizeof(kept.title));
-  info.Title.assign(kept.title,
-                    nul ? static_cast<const char*>(nul) - kept.title : sizeof(kept.title));
+  info.Title = GetTitle(kept.title);
   info.DolSize = kept.dol_size;
   info.FilesCount = kept.files_count;
   info.FoldersCount = kept.folders_count;
@@ -115,33 +92,33 @@ TGcmInfo TGcmFile::Restore(TImages::const_iterator image) const {
 }
 
 // The order of the reads decides which failure comes first in a damaged image.
-TGcmInfo TGcmFile::AnalyseImage(std::uint32_t image_start) {
+TGcmFile::TImageRecord TGcmFile::AnalyseImage(std::uint32_t image_start) {
   const TGcmHeader header = ReadHeader(image_start);
   const TFstInfo fst = ScanFst(image_start, header);
   const TDolHeader dol = ReadDolHeader(image_start, header);
-  TGcmInfo info;
-  info.Title = GetTitle(header);
-  info.Offset = image_start;
-  info.DolSize = GetDolSize(dol);
-  info.FilesCount = fst.FilesCount;
-  info.FoldersCount = fst.FoldersCount;
-  info.FilesSize = fst.FilesSize;
-  info.ApploaderSize = GetApploaderSize(header);
-  info.FstSize = GetFstSize(header);
-  info.HeaderSize = GetHeaderSize(header);
-  info.TotalSize = fst.TotalSize;
+  TImageRecord image;
+  std::memcpy(image.title, header.disc.title, sizeof(image.title));
+  image.dol_size = GetDolSize(dol);
+  image.files_count = fst.FilesCount;
+  image.folders_count = fst.FoldersCount;
+  image.files_size = fst.FilesSize;
+  image.apploader_size = GetApploaderSize(header);
+  image.fst_size = GetFstSize(header);
+  image.header_size = GetHeaderSize(header);
+  image.total_size = fst.TotalSize;
+  std::memcpy(image.game_id, header.disc.game_id, sizeof(image.game_id));
+  image.disc_number = header.disc.disc_number;
+  image.version = header.disc.version;
+  image.has_gamecube_magic = BigEndianToUInt(header.disc.magic) == kGameCubeMagic;
 
-  info.GameId.assign(header.disc.game_id, sizeof(header.disc.game_id));
-  info.DiscNumber = header.disc.disc_number;
-  info.Version = header.disc.version;
-  info.HasGameCubeMagic = BigEndianToUInt(header.disc.magic) == kGameCubeMagic;
-
-  // What the image references, from its start; the plan bounds it by the room
-  // the container has for it.
+  // What the image references, from its start; the record's plan bounds it by
+  // the room the container has for it.
   const std::uint64_t fst_end =
-      std::uint64_t{BigEndianToUInt(header.disc.fst_offset)} + GetFstSize(header);
-  const std::uint64_t apploader_end = kApploaderBodyOffset + std::uint64_t{info.ApploaderSize};
-  info.ExtractedSize =
+      std::uint64_t{BigEndianToUInt(header.disc.fst_offset)} + image.fst_size;
+  const std::uint64_t apploader_end = kApploaderBodyOffset + std::uint64_t{image.apploader_size};
+  const std::uint64_t need =
       std::max<std::uint64_t>({GetDolEnd(header, dol), apploader_end, fst_end, fst.DataEnd});
-  return info;
+  image.need_low = static_cast<std::uint32_t>(need);
+  image.need_high = static_cast<std::uint8_t>(need >> 32);
+  return image;
 }

@@ -146,8 +146,7 @@ class TGcmFile {
 
   TGcmInfo RecordAt(std::size_t index);
   std::uint32_t TableEntry(std::size_t index);
-  TGcmInfo AnalyseImage(std::uint32_t image_start);
-  static TImageRecord Keep(const TGcmInfo& info);
+  TImageRecord AnalyseImage(std::uint32_t image_start);
   // The image's record, its extraction bounded by the room up to the next
   // higher start or the container's end.
   TGcmInfo Restore(TImages::const_iterator image) const;
@@ -157,7 +156,9 @@ class TGcmFile {
   template <typename Field>
   void ReadField(std::uint32_t base, std::size_t offset, Field& field,
                  std::size_t size = sizeof(Field));
-  std::string GetTitle(const TGcmHeader& header);
+  // The title in a title field: its bytes up to the first NUL, all of them
+  // when there is none.
+  static std::string GetTitle(const char* field);
   gcm_layout::TDolHeader ReadDolHeader(std::uint32_t image_start, const TGcmHeader& header);
   std::uint32_t GetDolSize(const gcm_layout::TDolHeader& dol);
   // The end of the main DOL's last section, from the image start.
@@ -177,7 +178,8 @@ class TGcmFile {
   TBlockReader reader_;
   TGcmList FList;
   bool listed_ = false;
-  // The container's size when the table was walked.
+  // The container's size when the table was walked, for the plans and the
+  // copies.
   std::uint64_t container_size_ = 0;
   // The analysis of each image start: table entries naming one image share
   // it.

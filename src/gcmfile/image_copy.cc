@@ -32,8 +32,8 @@ std::uint64_t CopySome(TByteSource& container, std::uint64_t position, std::uint
 void TGcmFile::CopyImage(const TGcmInfo& info, TImageOutput& output,
                          const TCopyProgress& progress) {
   const std::uint64_t size = info.ExtractedSize;
-  const std::uint64_t container_size = FFile->Size();
-  const std::uint64_t held = info.Offset < container_size ? container_size - info.Offset : 0;
+  // The size the plan was made with: the copy holds to the plan.
+  const std::uint64_t held = info.Offset < container_size_ ? container_size_ - info.Offset : 0;
   const std::uint64_t wanted = std::min(size, held);
   std::vector<std::uint8_t> buffer(kCopyBlockSize);
   std::uint64_t counted = 0;  // what the progress has shown

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "rtl/platform.h"
+#include "rtl/text.h"
 
 namespace rtl {
 namespace {
@@ -51,8 +52,7 @@ class StdOutStream {
       --start;
     }
     if (start == 0) return WriteOut();
-    const auto lead = static_cast<unsigned char>(buffer_[start - 1]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(buffer_[start - 1]));
     if (length <= used_ - start + 1) return WriteOut();
     char tail[4];
     const std::size_t kept = used_ - (start - 1);

@@ -152,18 +152,6 @@ void TFile::Write(const void* buffer, std::size_t count) {
     posix::RaiseErrno();
 }
 
-void TFile::Seek(std::uint64_t position) {
-  if (lseek(Descriptor(handle_), static_cast<off_t>(position), SEEK_SET) < 0) {
-    RaiseInOutError(errno == EINVAL ? kErrorNegativeSeek : posix::ErrorCodeOf(errno));
-  }
-}
-
-std::uint64_t TFile::Position() {
-  off_t position = lseek(Descriptor(handle_), 0, SEEK_CUR);
-  if (position < 0) posix::RaiseErrno();
-  return static_cast<std::uint64_t>(position);
-}
-
 std::uint64_t TFile::Size() {
   // Block devices have no size in their status; seeking to their end tells.
   const int fd = Descriptor(handle_);
@@ -173,16 +161,18 @@ std::uint64_t TFile::Size() {
   return static_cast<std::uint64_t>(end);
 }
 
-void TFile::Truncate() {
-  off_t end = static_cast<off_t>(Position());
+void TFile::SetSize(std::uint64_t size) {
+  const int fd = Descriptor(handle_);
   // Already that long: some file systems (XFS) would wait for the last
   // writes to reach the disk.
   struct stat status {};
-  if (fstat(static_cast<int>(handle_), &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size == end) {
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) == size) {
     return;
   }
-  while (ftruncate(static_cast<int>(handle_), end) != 0) {
+  while (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    // A size past what a file may hold, as a seek there would say.
+    if (errno == EINVAL) RaiseInOutError(kErrorNegativeSeek);
     if (errno != EINTR) posix::RaiseErrno();
   }
 }

@@ -166,27 +166,22 @@ void TFile::Write(const void* buffer, std::size_t count) {
     win32::RaiseLastError();
 }
 
-void TFile::Seek(std::uint64_t position) {
-  LARGE_INTEGER distance;
-  distance.QuadPart = static_cast<LONGLONG>(position);
-  if (!SetFilePointerEx(Handle(handle_), distance, nullptr, FILE_BEGIN)) win32::RaiseLastError();
-}
-
-std::uint64_t TFile::Position() {
-  LARGE_INTEGER zero{};
-  LARGE_INTEGER position{};
-  if (!SetFilePointerEx(Handle(handle_), zero, &position, FILE_CURRENT)) win32::RaiseLastError();
-  return static_cast<std::uint64_t>(position.QuadPart);
-}
-
 std::uint64_t TFile::Size() {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(Handle(handle_), &size)) win32::RaiseLastError();
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-void TFile::Truncate() {
-  if (!SetEndOfFile(Handle(handle_))) win32::RaiseLastError();
+void TFile::SetSize(std::uint64_t size) {
+  // Already that long: Wine lengthens a file by writing a byte past the new
+  // end, which a file that fits its disk exactly has no room for.
+  if (Size() == size) return;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(Handle(handle_), end, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(Handle(handle_))) {
+    win32::RaiseLastError();
+  }
 }
 
 void TFile::Close() {

@@ -51,12 +51,11 @@ class TFile {
   // Writes all `count` bytes at the current position.
   void Write(const void* buffer, std::size_t count);
 
-  void Seek(std::uint64_t position);
-  std::uint64_t Position();
   // The number of bytes the file holds.
   std::uint64_t Size();
-  // Cuts or lengthens the file to the current position.
-  void Truncate();
+  // Cuts the file to `size` bytes, or lengthens it with zeros; nothing when
+  // it holds that many already.
+  void SetSize(std::uint64_t size);
   void Close();
 
   // Appends up to `count` bytes of `source`, from `source_position`, at this

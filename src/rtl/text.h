@@ -2,6 +2,7 @@
 #ifndef ZOLVANE_RTL_TEXT_H_
 #define ZOLVANE_RTL_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ std::string LowerCase(std::string_view text);
 
 // Upper-case hexadecimal of the value's 32 bits, zero-padded to `digits`.
 std::string IntToHex(std::uint32_t value, int digits);
+
+// How many bytes the UTF-8 sequence that `lead` starts takes: 1 to 4, or 0
+// for a byte that starts none.
+std::size_t Utf8SequenceLength(unsigned char lead);
+
+// Appends the character as UTF-8; a surrogate too, as three bytes, since a
+// Windows name may hold one alone.
+void AppendUtf8(char32_t character, std::string& out);
 
 // UTF-8 text as characters; a byte that is no part of a valid sequence as
 // U+FFFD.

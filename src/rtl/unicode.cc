@@ -21,11 +21,7 @@ struct WidthRange {
 // invalid byte stands alone.
 std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC2 ? 2
-                                            : 0;
+  const std::size_t length = Utf8SequenceLength(lead);
   if (length == 0 || i + length > text.size()) return {0xFFFD, 1};
   char32_t value = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
@@ -37,6 +33,30 @@ std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_
 }
 
 }  // namespace
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  return lead < 0x80    ? 1
+         : lead >= 0xF8 ? 0
+         : lead >= 0xF0 ? 4
+         : lead >= 0xE0 ? 3
+         : lead >= 0xC2 ? 2
+                        : 0;
+}
+
+void AppendUtf8(char32_t character, std::string& out) {
+  if (character < 0x80) {
+    out += static_cast<char>(character);
+    return;
+  }
+  // The lead byte's marker bits and the number of continuation bytes.
+  const auto [marker, continuations] = character < 0x800     ? std::pair{0xC0, 1}
+                                       : character < 0x10000 ? std::pair{0xE0, 2}
+                                                             : std::pair{0xF0, 3};
+  out += static_cast<char>(marker | (character >> (6 * continuations)));
+  for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6) {
+    out += static_cast<char>(0x80 | ((character >> shift) & 0x3F));
+  }
+}
 
 int DisplayWidth(char32_t character) {
   const auto after =
@@ -83,21 +103,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
         utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
       character = 0x10000 + ((character - 0xD800) << 10) + (utf16[++i] - 0xDC00);
     }
-    if (character < 0x80) {
-      utf8 += static_cast<char>(character);
-    } else if (character < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (character >> 6));
-      utf8 += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (character >> 12));
-      utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (character >> 18));
-      utf8 += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (character & 0x3F));
-    }
+    AppendUtf8(character, utf8);
   }
   return utf8;
 }

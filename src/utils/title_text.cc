@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "rtl/text.h"
+
 namespace title_text {
 namespace {
 
@@ -33,22 +35,10 @@ char32_t DecodePair(unsigned char lead, unsigned char trail) {
   return kCp932Pairs[kCp932RowOfLead[lead - 0x80]][column];
 }
 
+// A surrogate or a value past U+10FFFF is no character.
 void AppendUtf8(char32_t character, std::string& out) {
-  if ((character >= 0xD800 && character <= 0xDFFF) || character > 0x10FFFF) {
-    character = kReplacementCharacter;
-  }
-  if (character < 0x80) {
-    out += static_cast<char>(character);
-    return;
-  }
-  // The lead byte's marker bits and the number of continuation bytes.
-  const auto [marker, continuations] = character < 0x800     ? std::pair{0xC0, 1}
-                                       : character < 0x10000 ? std::pair{0xE0, 2}
-                                                             : std::pair{0xF0, 3};
-  out += static_cast<char>(marker | (character >> (6 * continuations)));
-  for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6) {
-    out += static_cast<char>(0x80 | ((character >> shift) & 0x3F));
-  }
+  const bool valid = character < 0xD800 || (character > 0xDFFF && character <= 0x10FFFF);
+  rtl::AppendUtf8(valid ? character : kReplacementCharacter, out);
 }
 
 bool IsReplacedInNames(char32_t character) {
