@@ -67,7 +67,7 @@ void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
   // The image takes its name only when whole; a failure leaves what was there.
   rtl::TTemporaryFile file(output_path);
   {
-    const auto writer = MakeImageWriter(settings.format, file.File());
+    const auto writer = settings.format->make_writer(file.File());
     printer.MarkLineStart();
     const TRapidUpdatesDuring rapid_updates(printer);
     container.CopyImage(info, *writer, [&](std::uint64_t copied, std::uint64_t total) {

@@ -20,7 +20,7 @@ class EOutputIsContainer {
 };
 
 struct TDumpSettings {
-  TOutputFormat format = TOutputFormat::kIso;
+  const TOutputFormat* format = &IsoFormat();
   bool quiet = false;          // no progress lines
   bool skip_existing = false;  // an existing output is left alone
 };
