@@ -27,15 +27,15 @@ void WarnIfIncomplete(TLinePrinter& printer, const TGcmInfo& info) {
 void WriteSelection(const TRun& run) {
   TLinePrinter& printer = run.printer;
   if (run.options.command->plain) {
-    printer.WriteLn("Selected file: \"" + run.options.selected_file + "\".");
+    printer.WriteLn("Selected file: \"" + printer.Shown(run.options.selected_file) + "\".");
   } else {
     printer.Write("Selected file: \"");
-    printer.WriteColored(run.options.selected_file, kLightGreen);
+    printer.WriteColored(printer.Shown(run.options.selected_file), kLightGreen);
     printer.WriteLn("\".");
   }
   if (run.options.command->writes_files) {
     printer.Write("Output dir: \"");
-    printer.WriteColored(run.paths.output_dir, kLightGreen);
+    printer.WriteColored(printer.Shown(run.paths.output_dir), kLightGreen);
     printer.WriteLn("\"");
   }
   printer.WriteLn();

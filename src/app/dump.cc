@@ -57,7 +57,7 @@ class TRapidUpdatesDuring {
 
 void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
              const std::string& output_path, const TDumpSettings& settings) {
-  const std::string name = rtl::ExtractFileName(output_path);
+  const std::string name = printer.Shown(rtl::ExtractFileName(output_path));
   if (settings.skip_existing &&
       (rtl::FileExists(output_path) || rtl::DirectoryExists(output_path))) {
     printer.WriteLn("Skipping \"" + name + "\": it exists.");

@@ -11,6 +11,11 @@
 namespace title_text {
 namespace {
 
+// The C0 and C1 controls and DEL: what a terminal may act on.
+bool IsControl(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
 // Every step-th character from first to last lowers to itself plus delta.
 struct LowerCaseRange {
   char32_t first;
@@ -140,7 +145,24 @@ char32_t SimpleLowerCase(char32_t character) {
 std::u32string EscapeControls(std::u32string_view text) {
   std::u32string escaped(text);
   for (char32_t& character : escaped) {
-    if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) character = U'?';
+    if (IsControl(character)) character = U'?';
+  }
+  return escaped;
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [character, length] = rtl::NextCharacter(text, i);
+    const bool lone = length == 1 && character == kReplacementCharacter;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (lone ? byte >= 0x80 && byte <= 0x9F : IsControl(character)) {
+      escaped += '?';
+    } else {
+      escaped.append(text, i, length);
+    }
+    i += length;
   }
   return escaped;
 }

@@ -32,6 +32,11 @@ char32_t SimpleLowerCase(char32_t character);
 // title cannot drive the terminal it is written to.
 std::u32string EscapeControls(std::u32string_view text);
 
+// UTF-8 text (a path, an argument) with every control character as "?", as
+// EscapeControls does: a C1 control whether it comes as its UTF-8 pair or as
+// a lone byte 0x80 to 0x9F. Other bytes, valid or not, stay as they are.
+std::string EscapeControlBytes(std::string_view text);
+
 // The output file name as UTF-8: the characters that Windows refuses in
 // names, spaces, C0 controls, U+007F and U+FFFD as "_", A to Z lowered (other
 // letters kept), a leading "_" when the part before the first "." is a

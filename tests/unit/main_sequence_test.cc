@@ -165,8 +165,8 @@ TEST_F(MainSequenceTest, ScreensAndRefusals) {
        kExitRefused,
        false},
       {"directory",
-       {"-a", "<c>", "<o>/none"},
-       "Error: Directory \"<o>/none\" not found. Stop.\n",
+       {"-a", "<c>", "<c>.none"},
+       "Error: Directory \"<c>.none\" not found. Stop.\n",
        "",
        kExitRefused},
       {"no such image",
@@ -204,6 +204,27 @@ TEST_F(MainSequenceTest, ColoursOfTheBannerAndTheError) {
             "https://zolvane.example.org/\n\n{7}"
             "{12}Error: {7}Invalid switch (-x). Stop.\n"
             "Please use the -help switch to get help.\n\n");
+}
+
+TEST_F(MainSequenceTest, OutsideTextIsEscapedOnATerminalAndC1ControlsInJson) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names hold no control characters";
+#endif
+  const std::string hostile = Path("x\x1b[2J\xc2\x9b\x9b.gcm");
+  fs::copy_file(Path("demo.gcm"), hostile);
+  printer_.terminal = true;
+  Run({"-t", hostile});
+  EXPECT_NE(printer_.out.find("Selected file: \"" + Path("x?[2J??.gcm") + "\"."), std::string::npos)
+      << printer_.out;
+
+  printer_ = TRecordingPrinter();
+  Run({"-t", hostile});
+  EXPECT_NE(printer_.out.find("Selected file: \"" + hostile + "\"."), std::string::npos);
+
+  printer_ = TRecordingPrinter();
+  Run({"-j", hostile});
+  EXPECT_NE(printer_.out.find("x\\u001b[2J\\u009b\xef\xbf\xbd.gcm"), std::string::npos)
+      << printer_.out;
 }
 
 }  // namespace
