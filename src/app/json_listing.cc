@@ -39,10 +39,10 @@ std::string EscapeC1Controls(const std::string& document) {
 
 }  // namespace
 
-TJsonListing JsonListing(const std::string& container_path, const TGcmList& images) {
+TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
+                         TOutputNames names) {
   TJsonListing listing;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  TOutputNames names;
   for (const TGcmInfo info : images) {
     const std::string id = info.GameId();
     listing.complete = listing.complete && info.MissingBytes == 0;
@@ -79,7 +79,8 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
 }
 
 TCommandResult RunJson(const TRun& run) {
-  const TJsonListing listing = JsonListing(run.options.selected_file, run.container->GetGcmList());
+  const TJsonListing listing = JsonListing(run.options.selected_file, run.container->GetGcmList(),
+                                           TOutputNames(run.options.layout));
   // Line by line, so that every line ends as the platform's lines do.
   std::size_t start = 0;
   for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;

@@ -167,7 +167,7 @@ std::string EscapeControlBytes(std::string_view text) {
   return escaped;
 }
 
-std::string MakeNameFromTitle(std::u32string_view title) {
+std::string MakeNameFromTitle(std::u32string_view title, std::string_view extension) {
   std::u32string name;
   name.reserve(title.size() + 1);
   for (char32_t character : title) {
@@ -178,7 +178,34 @@ std::string MakeNameFromTitle(std::u32string_view title) {
     }
   }
   if (IsDeviceName(std::u32string_view(name).substr(0, name.find(U'.')))) name.insert(0, 1, U'_');
-  return ToUtf8(name) + ".gcm";
+  return ToUtf8(name) + std::string(extension);
+}
+
+std::string MakeLibraryName(std::u32string_view text) {
+  std::u32string name;
+  name.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t character = text[i];
+    if (character == U':' && i + 1 < text.size() && text[i + 1] == U' ') {
+      name += U" -";
+    } else if (IsControl(character) || character == kReplacementCharacter ||
+               std::u32string_view(U"\\/:*?\"<>|").find(character) != std::u32string_view::npos) {
+      name += U'_';
+    } else {
+      name += character;
+    }
+  }
+  for (char32_t& character : name) {
+    if (character != U'.') break;
+    character = U'_';
+  }
+  while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+  std::u32string stem = name.substr(0, name.find(U'.'));
+  for (char32_t& character : stem) {
+    if (character >= U'A' && character <= U'Z') character += U'a' - U'A';
+  }
+  if (IsDeviceName(stem)) name.insert(0, 1, U'_');
+  return ToUtf8(name);
 }
 
 }  // namespace title_text
