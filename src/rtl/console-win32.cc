@@ -54,22 +54,16 @@ bool WriteConsoleText(HANDLE console, std::string_view text) {
   return true;
 }
 
-// Ctrl+C and Ctrl+Break end the run wherever it is, maybe amid a colour: the
-// console gets the normal colour back, and FALSE lets the next handler run.
-BOOL WINAPI ResetColourOnBreak(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), 7);
-  }
-  return FALSE;
-}
-
 }  // namespace
 
 namespace win32 {
 
 void InitConsole() {
   std_out_is_console = IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
-  if (std_out_is_console) SetConsoleCtrlHandler(ResetColourOnBreak, TRUE);
+}
+
+void ResetConsoleColour() {
+  if (std_out_is_console) SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), 7);
 }
 
 }  // namespace win32
@@ -89,12 +83,12 @@ void WriteStdOut(const char* data, std::size_t size) {
   if (out == nullptr || out == INVALID_HANDLE_VALUE) RaiseInOutError(kErrorNotOpenForOutput);
   // Redirected, the text goes out as the UTF-8 bytes it is.
   bool written = std_out_is_console ? WriteConsoleText(out, std::string_view(data, size))
-                                    : win32::WriteAll(out, data, size);
+                                    : WriteAll(win32::HandleValue(out), data, size);
   if (!written) {
     // A standard handle that names nothing (Wine's for a closed descriptor)
     // is a standard output that cannot be used, as a missing one is.
     if (GetLastError() == ERROR_INVALID_HANDLE) RaiseInOutError(kErrorNotOpenForOutput);
-    win32::RaiseLastError();
+    RaiseLastError();
   }
 }
 
@@ -117,7 +111,7 @@ void WriteStdErrText(std::string_view text) {
   if (IsConsole(err)) {
     WriteConsoleText(err, text);
   } else if (err != nullptr && err != INVALID_HANDLE_VALUE) {
-    win32::WriteAll(err, text.data(), text.size());
+    WriteAll(win32::HandleValue(err), text.data(), text.size());
   }
 }
 
@@ -126,7 +120,9 @@ void WriteStdErr(std::string_view text) {
   std::string oem(text);
   CharToOemA(oem.c_str(), oem.data());
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err != nullptr && err != INVALID_HANDLE_VALUE) win32::WriteAll(err, oem.data(), oem.size());
+  if (err != nullptr && err != INVALID_HANDLE_VALUE) {
+    WriteAll(win32::HandleValue(err), oem.data(), oem.size());
+  }
 }
 
 void NoteText(std::string_view) {}
