@@ -149,6 +149,7 @@ TTemporaryFile::TTemporaryFile(const std::string& path)
     keeper_ = TFile(platform::DuplicateFile(file_.handle_));
   } catch (...) {
     Discard();
+    platform::RemoveOnInterrupt(nullptr);
     throw;
   }
 }
