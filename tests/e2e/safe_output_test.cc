@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "e2e/expected_output.h"
-#include "e2e/stalled_run.h"
+#include "e2e/output_safety.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
@@ -26,28 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::BuildGcm;
-using fixture::Container;
-using fixture::FstNode;
-using fixture::GcmImage;
+using e2e::BackupContainer;
+using e2e::ImageIn;
 
 const char kOutput[] = "out/backup.gcm";
-
-// A container whose one image, titled "BACKUP", is `size` bytes long (a
-// multiple of 4); without `data` its file's bytes are holes.
-Container BackupContainer(std::uint32_t size, bool data = true, std::uint8_t version = 0) {
-  GcmImage image;
-  image.title = "BACKUP";
-  image.version = version;
-  image.with_file_data = data;
-  image.root = {FstNode::File("pad.bin", 0)};
-  image.root[0].length = size - BuildGcm(image).data_end;
-  return Container().AddImage(0x8000, BuildGcm(image).bytes).WithSize(0x8000 + std::uint64_t{size});
-}
-
-std::string Image(const std::string& container) {
-  return e2e::ReadFile(container).substr(0x8000);
-}
 
 class SafeOutputTest : public testing::Test {
  protected:
@@ -93,7 +75,7 @@ TEST_F(SafeOutputTest, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
     const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
     ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+    ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
   }
 }
 
@@ -132,7 +114,7 @@ TEST_F(SafeOutputTest, APlantedLinkInAFolderSharedWithAnotherUser) {
       ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), as_user);
       if (c.replaced) {
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+        ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
       } else {
         ExpectFailure(run, "Accès au fichier refusé");
         ExpectUntouched(before);
@@ -190,7 +172,7 @@ TEST_F(SafeOutputTest, TheExactlyFittingImageFits) {
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+  ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
 }
 
 TEST_F(SafeOutputTest, TheContainerThroughAMirrorIsRefused) {
@@ -225,7 +207,7 @@ TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
   // Two containers with different images of one title.
   BackupContainer(kMidSize, true, 1).WriteTo(dir_.Path("one.gcm"));
   BackupContainer(kMidSize / 2, true, 2).WriteTo(dir_.Path("two.gcm"));
-  const std::string images[] = {Image(dir_.Path("one.gcm")), Image(dir_.Path("two.gcm"))};
+  const std::string images[] = {ImageIn(dir_.Path("one.gcm")), ImageIn(dir_.Path("two.gcm"))};
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   for (int round = 0; round < 3; ++round) {
     ToolRun runs[2];
@@ -245,7 +227,7 @@ TEST_F(SafeOutputTest, ClosedStandardDescriptorsTakeNoReport) {
   BackupContainer(0x10000).WriteTo(dir_.Path("in.gcm"));
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), "exec <&- >&-;");
-  ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+  ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
   if (!e2e::TargetIsWindows()) ExpectFailure(run, "Erreur E/S 105");
 }
 
@@ -379,7 +361,7 @@ TEST_F(InterruptedRunTest, AKilledRunLeavesNothing) {
                           e2e::StalledRun::Output::kPipe, c.user);
     const int status = whole.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << whole.Out();
-    ExpectOnlyOutputReplaced(before, Image(container_.Path("small.gcm")));
+    ExpectOnlyOutputReplaced(before, ImageIn(container_.Path("small.gcm")));
   }
 }
 

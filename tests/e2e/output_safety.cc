@@ -1,4 +1,4 @@
-#include "e2e/stalled_run.h"
+#include "e2e/output_safety.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,11 +16,28 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+fixture::Container BackupContainer(std::uint32_t size, bool data, std::uint8_t version) {
+  fixture::GcmImage image;
+  image.title = "BACKUP";
+  image.version = version;
+  image.with_file_data = data;
+  image.root = {fixture::FstNode::File("pad.bin", 0)};
+  image.root[0].length = size - fixture::BuildGcm(image).data_end;
+  return fixture::Container()
+      .AddImage(kImageStart, fixture::BuildGcm(image).bytes)
+      .WithSize(kImageStart + std::uint64_t{size});
+}
+
+std::string ImageIn(const std::string& container) {
+  return ReadFile(container).substr(kImageStart);
+}
 
 StalledRun::StalledRun(const std::vector<std::string>& args, const std::string& cwd, Output output,
                        const std::vector<std::string>& launcher, bool stays)

@@ -1,14 +1,28 @@
-// The built tool held part way through a copy, to be interrupted there, and
-// file systems mounted for a test.
-#ifndef ZOLVANE_TESTS_E2E_STALLED_RUN_H_
-#define ZOLVANE_TESTS_E2E_STALLED_RUN_H_
+// What the tests of whole outputs share: a container of one image, the built
+// tool held part way through its copy to be interrupted there, and file
+// systems mounted for a test.
+#ifndef ZOLVANE_TESTS_E2E_OUTPUT_SAFETY_H_
+#define ZOLVANE_TESTS_E2E_OUTPUT_SAFETY_H_
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fixture/gcm_fixture.h"
+
 namespace e2e {
+
+// Where a container's one image starts.
+constexpr std::uint32_t kImageStart = 0x8000;
+
+// A container whose one image, titled "BACKUP", is `size` bytes long (a
+// multiple of 4); without `data` its file's bytes are holes.
+fixture::Container BackupContainer(std::uint32_t size, bool data = true, std::uint8_t version = 0);
+
+// The image of a container made by BackupContainer, as extracted.
+std::string ImageIn(const std::string& container);
 
 // The tool with its standard output and error going into a pipe or a pseudo
 // terminal that is read only when asked: once that is full, the tool waits in
@@ -70,4 +84,4 @@ class Mount {
 
 }  // namespace e2e
 
-#endif  // ZOLVANE_TESTS_E2E_STALLED_RUN_H_
+#endif  // ZOLVANE_TESTS_E2E_OUTPUT_SAFETY_H_
