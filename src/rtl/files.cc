@@ -187,13 +187,21 @@ void TTemporaryFile::RenameTo(const std::string& path) {
   if (!platform::NameIsFree(path)) platform::FlushFileData(keeper_.OpenHandle());
   Reveal();
   platform::RenameReplacing(path_, path);
-  renamed_ = true;
+  FinishRename();
 }
 
 bool TTemporaryFile::RenameToIfFree(const std::string& path) {
   Reveal();
-  renamed_ = platform::RenameIfFree(path_, path);
-  return renamed_;
+  if (!platform::RenameIfFree(path_, path)) return false;
+  FinishRename();
+  return true;
+}
+
+void TTemporaryFile::FinishRename() {
+  renamed_ = true;
+  // Windows lets no one else open a file while a handle with DELETE access
+  // is open on it.
+  keeper_ = TFile();
 }
 
 }  // namespace rtl

@@ -114,6 +114,8 @@ class TTemporaryFile {
   void Reveal();
   // Closes the file, and removes it by its name when it has one.
   void Discard() noexcept;
+  // Notes the rename, and closes what was kept open for it.
+  void FinishRename();
 
   std::string directory_;  // empty, or with its separator at the end
   std::string path_;       // the temporary name; empty while it has none
