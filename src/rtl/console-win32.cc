@@ -34,24 +34,17 @@ bool IsConsole(HANDLE handle) {
 // whatever the console's code page; false with GetLastError set when it fails.
 bool WriteConsoleText(HANDLE console, std::string_view text) {
   const std::wstring wide = win32::Wide(text);
-  for (std::size_t done = 0; done < wide.size();) {
-    std::size_t piece = std::min<std::size_t>(wide.size() - done, 8192);
-    // A surrogate pair goes out in one piece, or the console shows two wrong halves.
-    if (done + piece < wide.size() && wide[done + piece - 1] >= 0xD800 &&
-        wide[done + piece - 1] < 0xDC00) {
-      --piece;
-    }
-    DWORD written = 0;
-    if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(piece), &written, nullptr)) {
-      return false;
-    }
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    done += written;
-  }
-  return true;
+  return platform::WriteAllWith(
+      wide.data(), wide.size(), [console](const wchar_t* units, std::size_t count) -> std::size_t {
+        std::size_t piece = std::min<std::size_t>(count, 8192);
+        // A surrogate pair goes out in one piece, or the console shows two
+        // wrong halves.
+        if (piece < count && units[piece - 1] >= 0xD800 && units[piece - 1] < 0xDC00) --piece;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, units, static_cast<DWORD>(piece), &written, nullptr)) return 0;
+        if (written == 0) SetLastError(ERROR_WRITE_FAULT);  // asking again would never end
+        return written;
+      });
 }
 
 }  // namespace

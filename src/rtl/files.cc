@@ -90,13 +90,9 @@ bool TFile::IsSameFile(const std::string& path) const {
 }
 
 bool platform::WriteAll(std::intptr_t handle, const char* data, std::size_t size) {
-  while (size != 0) {
-    const std::size_t n = WriteSome(handle, data, size);
-    if (n == 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
+  return WriteAllWith(data, size, [handle](const char* bytes, std::size_t count) {
+    return WriteSome(handle, bytes, count);
+  });
 }
 
 // ------------------------------------------------------ temporary files

@@ -51,6 +51,19 @@ std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffe
 // (again when interrupted); returns how many, 0 when it fails, the error kept
 // for RaiseLastError.
 std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size);
+// Writes all `size` units through `write_some`, which stores a first part of
+// what it is given and returns how many units, 0 when it fails: false then,
+// the error kept for the caller.
+template <typename Unit, typename WriteSomeUnits>
+bool WriteAllWith(const Unit* data, std::size_t size, WriteSomeUnits write_some) {
+  while (size != 0) {
+    const std::size_t n = write_some(data, size);
+    if (n == 0) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
 // Writes all bytes, going on after short writes; false when the system
 // refuses, the error kept for RaiseLastError.
 bool WriteAll(std::intptr_t handle, const char* data, std::size_t size);
