@@ -86,6 +86,17 @@ TEST_F(EioShimTest, ClonesOfTheFileAreRefused) {
   EXPECT_EQ(Probe("good.bin", {"clone", "0", "0"}).out, "EBADF\n");
 }
 
+TEST_F(EioShimTest, TheShellPrefixSetsTheFaultAsTheVariablesDo) {
+  // As RunTool puts it in front of the tool; a quote in the path must hold.
+  e2e::WriteFile(dir_.Path("it's.bin"), std::string(8192, 'q'));
+  const eio::Fault fault{dir_.Path("it's.bin"), {{4096, 6144}}, false};
+  const ToolRun run = RunProgram(
+      {"/bin/sh", "-c", eio::ShellPrefix(fault) + " exec \"$@\"", "sh", EIO_PROBE,
+       dir_.Path("it's.bin"), dir_.Path("copy.out"), "pread", "0", "4096", "pread", "4096", "1"},
+      dir_.Root());
+  EXPECT_EQ(run.out, "ok 4096\nEIO\n") << run.err;
+}
+
 TEST_F(EioShimTest, AMissingFileEndsTheProcess) {
   const ToolRun run = Probe({dir_.Path("gone.bin"), {{0, 1}}}, "good.bin", {});
   EXPECT_EQ(run.exit_code, 125);
