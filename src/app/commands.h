@@ -3,6 +3,9 @@
 #ifndef ZOLVANE_APP_COMMANDS_H_
 #define ZOLVANE_APP_COMMANDS_H_
 
+#include <cstddef>
+#include <string>
+
 #include "app/command_table.h"
 #include "app/run.h"
 
@@ -10,5 +13,9 @@
 TCommandResult RunEachImage(const TRun& run);
 TCommandResult RunExtractOne(const TRun& run);
 TCommandResult RunTest(const TRun& run);
+
+// What a warning says of a table cut short after `entries` entries (without
+// "Warning: "); empty for a whole table.
+std::string TableWarning(const TGcmFile& container, std::size_t entries);
 
 #endif  // ZOLVANE_APP_COMMANDS_H_

@@ -18,7 +18,7 @@ struct TJsonListing {
 // numbers, the disc header's identity, the extraction plan and the output
 // name that `names` give; valid UTF-8 whatever the titles and the path hold.
 TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
-                         TOutputNames names);
+                         TOutputNames names, const std::string& table_warning);
 
 // -j: the document alone on standard output.
 TCommandResult RunJson(const TRun& run);

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "app/command_line.h"
+#include "app/commands.h"
 #include "app/dump.h"
 #include "app/run.h"
 #include "app/screens.h"
@@ -41,8 +42,10 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
       printer.WriteColored(count, kLightGreen);
     }
     printer.WriteLn(" GCM image(s).");
-    printer.WriteLn();
   }
+  const std::string table_warning = TableWarning(container, images.size());
+  if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
+  if (!command.for_scripts) printer.WriteLn();
   const TCommandResult result = command.run(TRun{options, paths, printer, &container});
   if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
     printer.WriteLn(command.closing_line);
