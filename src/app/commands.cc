@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,37 @@ void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo
 
 // The run-time error's message as a warning quotes it.
 std::string ErrorMessage(int code) {
+  if (code == kErrorInsideBadArea) return "inside a bad area of the mapfile";
   std::string message = rtl::InOutErrorMessage(code);
   if (!message.empty() && message.back() == '.') message.pop_back();
   return message;
+}
+
+// The files whose data lies in one of the `unreadable` container ranges.
+std::vector<const TFstFile*> FilesHit(const std::vector<TFstFile>& files, const TGcmInfo& info,
+                                      const std::vector<TByteRange>& unreadable) {
+  std::vector<const TFstFile*> hit;
+  for (const TFstFile& file : files) {
+    const std::uint64_t first = std::uint64_t{info.Offset} + file.offset;
+    if (std::any_of(unreadable.begin(), unreadable.end(), [&](const TByteRange& range) {
+          return file.length != 0 && range.start < first + file.length && range.end > first;
+        })) {
+      hit.push_back(&file);
+    }
+  }
+  return hit;
+}
+
+// "Warning: GCM #N ("<title>"): K unreadable sector(s)." and the files that
+// the `unreadable` container ranges touch; nothing when there are none.
+void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+                 const std::vector<TByteRange>& unreadable) {
+  if (unreadable.empty()) return;
+  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                     TitleFor(info, printer.ErrIsTerminal()) +
+                     "\"): " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s).");
+  const std::vector<TFstFile> files = FilesOf(container, info);
+  WriteFileLines(printer, info, "damaged", FilesHit(files, info, unreadable));
 }
 
 void WarnUnreadable(TLinePrinter& printer, const TGcmInfo& info) {
@@ -91,11 +120,22 @@ void WriteSelection(const TRun& run) {
   printer.WriteLn();
 }
 
-TDumpSettings DumpSettings(const TOptions& options) {
+TDumpSettings DumpSettings(const TRun& run) {
   TDumpSettings settings;
-  settings.quiet = options.quiet;
-  settings.skip_existing = options.skip_existing;
+  settings.quiet = run.options.quiet;
+  settings.skip_existing = run.options.skip_existing;
+  settings.copy.salvage = run.options.salvage;
+  settings.copy.damage = run.damage;
   return settings;
+}
+
+// The bad areas of the map that the image's data lies in, as a listing
+// judges a rescue before anything is read.
+std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
+  if (run.damage == nullptr) return {};
+  const std::uint64_t size = run.container->Size();
+  const std::uint64_t held = size > info.Offset ? size - info.Offset : 0;
+  return run.damage->UnreadableSectors(info.Offset, std::min(info.ExtractedSize, held));
 }
 
 // Reports the image (and extracts it); true when it is damaged.
@@ -110,7 +150,9 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
   TDumpResult dump;
   if (run.options.command->writes_files) {
     dump = DumpGcm(printer, *run.container, info, run.paths.output_dir, names.NameFor(info),
-                   DumpSettings(run.options));
+                   DumpSettings(run));
+  } else {
+    dump.copy.unreadable = MappedDamage(run, info);
   }
   if (dump.read_error_code != 0) {
     printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
@@ -119,6 +161,8 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
     damaged = true;
   } else {
     WarnIfIncomplete(printer, *run.container, info);
+    WarnDamaged(printer, *run.container, info, dump.copy.unreadable);
+    damaged = damaged || !dump.copy.unreadable.empty();
     if (dump.kept_existing) {
       printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(names.NameFor(info)) +
                          "\"; this copy is \"" + printer.ShownOnErr(dump.name) + "\"");
@@ -129,7 +173,8 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
 }
 
 // One line per table entry; true when the image is damaged.
-bool TestImage(TLinePrinter& printer, const TGcmInfo& info) {
+bool TestImage(const TRun& run, const TGcmInfo& info) {
+  TLinePrinter& printer = run.printer;
   const std::string number = "#" + std::to_string(info.Number);
   if (info.ReadErrorCode != 0) {
     printer.WriteLn(number + ": cannot be read (" + ErrorMessage(info.ReadErrorCode) + ")");
@@ -140,6 +185,10 @@ bool TestImage(TLinePrinter& printer, const TGcmInfo& info) {
   if (info.MissingBytes != 0) {
     if (!problems.empty()) problems += "; ";
     problems += "incomplete, " + MissingPart(info) + " missing";
+  }
+  if (const auto unreadable = MappedDamage(run, info); !unreadable.empty()) {
+    if (!problems.empty()) problems += "; ";
+    problems += std::to_string(CountSectors(unreadable)) + " unreadable sector(s)";
   }
   printer.WriteLn(number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                   (problems.empty() ? "OK" : problems));
@@ -156,6 +205,18 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
     return "the image table is cut short by the end of the container" + after + ".";
   }
   return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
+}
+
+std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info) {
+  const std::vector<TByteRange> unreadable = MappedDamage(run, info);
+  if (unreadable.empty()) return {};
+  const std::vector<TFstFile> files = FilesOf(*run.container, info);
+  const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
+  std::vector<std::string> paths;
+  for (const TFstFile* file : FilesHit(files, info, unreadable)) {
+    paths.push_back(title_text::ToUtf8(title_text::DecodeTitle(file->path, japanese)));
+  }
+  return paths;
 }
 
 TCommandResult RunEachImage(const TRun& run) {
@@ -191,7 +252,7 @@ TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0;
-  for (const TGcmInfo info : images) damaged += TestImage(run.printer, info) ? 1 : 0;
+  for (const TGcmInfo info : images) damaged += TestImage(run, info) ? 1 : 0;
   run.printer.WriteLn();
   run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
                       std::to_string(damaged) + " damaged.");

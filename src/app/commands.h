@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/run.h"
@@ -13,6 +14,10 @@
 TCommandResult RunEachImage(const TRun& run);
 TCommandResult RunExtractOne(const TRun& run);
 TCommandResult RunTest(const TRun& run);
+
+// The files of the image that the bad areas of --map's mapfile touch, their
+// paths decoded like titles; none without a map.
+std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info);
 
 // What a warning says of a table cut short after `entries` entries (without
 // "Warning: "); empty for a whole table.

@@ -42,7 +42,8 @@ std::string EscapeC1Controls(const std::string& document) {
 }  // namespace
 
 TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
-                         TOutputNames names, const std::string& table_warning) {
+                         TOutputNames names, const std::string& table_warning,
+                         const TDamagedFiles& damaged_files) {
   TJsonListing listing;
   listing.complete = table_warning.empty();
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -83,6 +84,11 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
         {"missing_bytes", info.MissingBytes},
         {"output_name", names.NameFor(info)},
     });
+    const std::vector<std::string> damaged = damaged_files(info);
+    if (!damaged.empty()) {
+      listing.complete = false;
+      list.back()["damaged_files"] = damaged;
+    }
   }
   nlohmann::ordered_json document = {
       {"container", title_text::ValidUtf8(container_path)},
@@ -97,7 +103,8 @@ TCommandResult RunJson(const TRun& run) {
   const TGcmList& images = run.container->GetGcmList();
   const TJsonListing listing =
       JsonListing(run.options.selected_file, images, TOutputNames(run.options.layout),
-                  TableWarning(*run.container, images.size()));
+                  TableWarning(*run.container, images.size()),
+                  [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
   // Line by line, so that every line ends as the platform's lines do.
   std::size_t start = 0;
   for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;

@@ -1,9 +1,11 @@
 #include "gcmfile/gcm_file.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
 #include "gcmfile/extraction_plan.h"
+#include "gcmfile/big_endian.h"
 #include "gcmfile/gcm_analysis.h"
 #include "rtl/errors.h"
 
@@ -40,6 +42,10 @@ const TGcmList& TGcmFile::GetGcmList() {
     if (analysed_.count(image_start) != 0 || unreadable_.count(image_start) != 0) continue;
     const auto number = static_cast<std::int32_t>(index + 1);
     try {
+      if (HeadersInBadArea(image_start)) {
+        unreadable_.emplace(image_start, std::make_pair(kErrorInsideBadArea, number));
+        continue;
+      }
       TImageAnalysis image = AnalyseImage(reader_, walker_, image_start);
       image.Number = number;
       analysed_.emplace(image_start, image);
@@ -51,6 +57,15 @@ const TGcmList& TGcmFile::GetGcmList() {
   container_size_ = FFile->Size();
   listed_ = true;
   return FList;
+}
+
+bool TGcmFile::HeadersInBadArea(std::uint32_t start) {
+  if (damage_ == nullptr) return false;
+  // The headers up to the apploader's, then the table they point at.
+  if (damage_->IsUnreadable(start, gcm_layout::kApploaderBodyOffset)) return true;
+  const TGcmHeader header = ReadHeader(reader_, start);
+  const std::uint32_t fst = start + BigEndianToUInt(header.disc.fst_offset);
+  return damage_->IsUnreadable(fst, std::max<std::uint32_t>(GetFstSize(header), 1));
 }
 
 std::optional<TNextImage> TGcmFile::NextImageAfter(std::uint32_t start) const {

@@ -15,6 +15,7 @@
 #include "gcmfile/block_reader.h"
 #include "gcmfile/byte_source.h"
 #include "gcmfile/container_format.h"
+#include "gcmfile/damage_map.h"
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/fst_files.h"
 #include "gcmfile/fst_walk.h"
@@ -77,6 +78,11 @@ class TGcmFile {
   // reads.
   bool IsMultiBoot();
 
+  // Bad areas of the container (a rescue's mapfile), set before GetGcmList:
+  // an image whose headers or file system table lie in one is not analysed,
+  // its record telling kErrorInsideBadArea.
+  void SetDamageMap(const TDamageMap* damage) { damage_ = damage; }
+
   // Walks the image table and analyses every image it names, once; later
   // calls return the same list. A table cut short gives the entries before
   // the cut (TableCutShort says why); an image that cannot be read costs
@@ -111,6 +117,7 @@ class TGcmFile {
   using TImages = std::map<std::uint32_t, TImageAnalysis>;
 
   TGcmInfo RecordAt(std::size_t index);
+  bool HeadersInBadArea(std::uint32_t start);
   // The image that starts next above `start`, readable or not.
   std::optional<TNextImage> NextImageAfter(std::uint32_t start) const;
 
@@ -128,6 +135,7 @@ class TGcmFile {
   // the first table entry naming them.
   std::map<std::uint32_t, std::pair<int, std::int32_t>> unreadable_;
   int table_error_code_ = 0;
+  const TDamageMap* damage_ = nullptr;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_
