@@ -4,8 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "gcmfile/extraction_plan.h"
 #include "gcmfile/big_endian.h"
+#include "gcmfile/extraction_plan.h"
 #include "gcmfile/gcm_analysis.h"
 #include "rtl/errors.h"
 
