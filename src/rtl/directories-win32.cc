@@ -2,6 +2,7 @@
 
 #include "rtl/directories.h"
 #include "rtl/errors.h"
+#include "rtl/platform.h"
 #include "rtl/win32.h"
 
 namespace rtl {
@@ -9,10 +10,10 @@ namespace rtl {
 bool MakeDirectory(const std::string& path) {
   const std::wstring wide = win32::WidePath(path);
   if (CreateDirectoryW(wide.c_str(), nullptr)) return true;
-  if (GetLastError() != ERROR_ALREADY_EXISTS) win32::RaiseLastError();
+  if (GetLastError() != ERROR_ALREADY_EXISTS) platform::RaiseLastError();
   // A junction or a symbolic link to a folder is a reparse point.
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) win32::RaiseLastError();
+  if (attributes == INVALID_FILE_ATTRIBUTES) platform::RaiseLastError();
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     RaiseInOutError(kErrorAccessDenied);
