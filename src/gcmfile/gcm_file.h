@@ -13,16 +13,12 @@
 
 #include "gcmfile/block_reader.h"
 #include "gcmfile/byte_source.h"
+#include "gcmfile/fst_walk.h"
 #include "gcmfile/gcm_info.h"
 #include "gcmfile/gcm_layout.h"
 #include "gcmfile/image_output.h"
 
 class TGcmFile;
-
-// Rounds up to a multiple of 4, wrapping to 0 at the top of the 32-bit range.
-inline std::uint32_t Align4(std::uint32_t value) {
-  return value % 4 == 0 ? value : (value / 4 + 1) * 4;
-}
 
 // The images of the container's table, in table order. Each record is made
 // when asked for, from the analysis of its start, so that a table that names
@@ -132,18 +128,6 @@ class TGcmFile {
   };
   using TImages = std::map<std::uint32_t, TImageRecord>;
 
-  // A table's walk depends on its position, its size and where its names
-  // start; the last follows from the table's root entry, so the first two
-  // make the key: 8 bytes, 88 with a cached walk.
-  struct TWalkKey {
-    TWalkKey(std::uint32_t position, std::uint32_t size)
-        : position_and_size(std::uint64_t{position} << 32 | size) {}
-    bool operator<(const TWalkKey& other) const {
-      return position_and_size < other.position_and_size;
-    }
-    std::uint64_t position_and_size;
-  };
-
   TGcmInfo RecordAt(std::size_t index);
   std::uint32_t TableEntry(std::size_t index);
   TImageRecord AnalyseImage(std::uint32_t image_start);
@@ -168,10 +152,6 @@ class TGcmFile {
   std::uint32_t GetHeaderSize(const TGcmHeader& header);
   std::uint32_t GetStringTablePos(std::uint32_t image_start, std::uint32_t fst_offset);
   TFstInfo ScanFst(std::uint32_t image_start, const TGcmHeader& header);
-  TFstWalk WalkFst(std::uint32_t fst, std::uint32_t size, std::uint32_t names_at);
-  // The last `keep_last` bytes (all, when shorter) of the NUL-terminated
-  // string at `position`; only a name's extension matters to the walk.
-  std::string ReadStringAt(std::uint32_t position, std::size_t keep_last);
   std::uint32_t ReadWordAt(std::uint64_t position);
 
   std::unique_ptr<TByteSource> FFile;
@@ -184,8 +164,8 @@ class TGcmFile {
   // The analysis of each image start: table entries naming one image share
   // it.
   TImages analysed_;
-  // Walks already made: many images can point at one table.
-  std::map<TWalkKey, TFstWalk> walks_;
+  // Shares the walks of tables that overlap: many images can point into one.
+  TFstWalker walker_{reader_};
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_

@@ -2,7 +2,6 @@
 #ifndef ZOLVANE_GCMFILE_GCM_INFO_H_
 #define ZOLVANE_GCMFILE_GCM_INFO_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -45,26 +44,6 @@ struct TFstInfo {
   std::uint32_t FilesSize = 0;
   std::uint32_t TotalSize = 0;
   std::uint64_t DataEnd = 0;  // end of the last byte of file data, from the image start
-};
-
-// A walk over one file system table, whatever image's header names it.
-struct TFstWalk {
-  std::int32_t files_count = 0;
-  std::int32_t folders_count = 0;
-  std::uint32_t files_size = 0;
-  // The end of the furthest file data that the entries point at, from the
-  // image start (a file's data offset is the disc's own).
-  std::uint64_t data_end = 0;
-  // Before the first streamed-audio file: the total reached from a start
-  // total of 0, 1, 2 and 3.
-  std::array<std::uint32_t, 4> from_residue{};
-  bool streamed = false;  // a streamed-audio file was placed
-  // From the 32 KiB boundary where the first streamed file starts, counted as 0.
-  std::uint32_t from_first_streamed = 0;
-
-  // The image's size when the walk starts from the total `start` (the end of
-  // the table, relative to the image start), all in 32-bit arithmetic.
-  std::uint32_t TotalFrom(std::uint32_t start) const;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_INFO_H_

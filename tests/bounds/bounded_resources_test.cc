@@ -69,8 +69,9 @@ Reading ReadAll(const Container& container, bool keep_records = true) {
   return run;
 }
 
-// The reader's own needs: a few cached blocks and bookkeeping.
-constexpr std::size_t kSmallHeap = 4u << 20;
+// The reader's own needs: a few cached blocks, bookkeeping, and the blocks of
+// file system tables that its walker remembers.
+constexpr std::size_t kSmallHeap = (4u << 20) + TFstWalker::kMostCacheBytes;
 
 // Reading twice what the container holds is linear; so is reading a few small
 // blocks for each image analysed, whose header fields, main executable header
