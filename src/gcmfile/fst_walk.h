@@ -86,7 +86,7 @@ class TFstWalker {
     // kOneName: every file streamed audio, from the 32 KiB boundary where
     // the first one starts.
     std::uint32_t all_streamed_total = 0;
-    TFstWalk walk;  // kNoFiles, kOneName: no file streamed; kForNames: the walk
+    TFstWalk walk;               // kNoFiles, kOneName: no file streamed; kForNames: the walk
     std::uint32_t names_at = 0;  // kForNames: where the names start
     Kind kind = kNoFiles;
   };
@@ -106,8 +106,7 @@ class TFstWalker {
   // where the walk ends inside the block.
   bool Resolve(const TBlock& block, std::uint32_t names_at, TFstWalk& walk);
   // Walks `count` entries at `at` one by one onto `walk`.
-  void WalkEntries(TFstWalk& walk, std::uint64_t at, std::uint64_t count,
-                   std::uint32_t names_at);
+  void WalkEntries(TFstWalk& walk, std::uint64_t at, std::uint64_t count, std::uint32_t names_at);
   TName NameAt(std::uint32_t position);
 
   // A block is known by where it starts and its level, and by its names when
