@@ -303,6 +303,23 @@ TEST(BoundedResourcesTest, ManyImagesSharingOneLargeFileSystemTable) {
   ExpectSmallHeap(run, images);
 }
 
+TEST(BoundedResourcesTest, OverlappingTablesShareTheWalkOfTheirRun) {
+  // 150 images whose tables start at the first 150 entries of one run of
+  // 120,000 folder entries (1.4 MB, more than the reader keeps of the
+  // container): walked apart, the run would be read again for each image.
+  const std::uint32_t images = 150;
+  const std::uint32_t entries = 120000;
+  const Container container = fixture::OverlappingTables(images, entries);
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), images);
+  for (const TGcmInfo& info : run.list)
+    ASSERT_EQ(info.FoldersCount, static_cast<std::int32_t>(entries) - info.Number + 1);
+  ExpectLinear(run, container, images);
+  ExpectSmallHeap(run, images);
+}
+
 // A table naming one small image `entries` times.
 Container RepeatedImage(std::uint32_t entries) {
   const std::uint32_t start = (64 + 4 * entries + 4) / 0x8000 * 0x8000 + 0x8000;
