@@ -113,9 +113,27 @@ TFstWalk TFstWalker::Walk(std::uint32_t fst, std::uint32_t size, std::uint32_t n
 
 TFstWalk TFstWalker::WalkBlock(std::uint64_t at, unsigned level, std::uint32_t names_at) {
   TFstWalk walk;
-  if (Resolve(Summary(at, level, names_at), names_at, walk)) return walk;
-  // A name that cannot be read ends the walk inside the block: find where.
-  walk = TFstWalk();
+  switch (Resolve(Summary(at, level, names_at), names_at, walk)) {
+    case TResolved::kYes:
+      break;
+    case TResolved::kEndsInside:
+      walk = WalkHalves(at, level, names_at);
+      break;
+    case TResolved::kForTheseNames:
+      if (const TBlock* known = Find(at, level, true, names_at)) return known->walk;
+      TBlock own;
+      own.kind = TBlock::kForNames;
+      own.names_at = names_at;
+      own.walk = WalkHalves(at, level, names_at);
+      Remember(at, level, own);
+      walk = own.walk;
+      break;
+  }
+  return walk;
+}
+
+TFstWalk TFstWalker::WalkHalves(std::uint64_t at, unsigned level, std::uint32_t names_at) {
+  TFstWalk walk;
   if (level == 0) {
     WalkEntries(walk, at, kBlockEntries, names_at);
     return walk;
@@ -127,6 +145,23 @@ TFstWalk TFstWalker::WalkBlock(std::uint64_t at, unsigned level, std::uint32_t n
   return walk;
 }
 
+bool TFstWalker::TBlock::AddName(std::uint32_t offset) {
+  if (std::find(name_offsets.begin(), name_offsets.begin() + name_count, offset) !=
+      name_offsets.begin() + name_count) {
+    return true;
+  }
+  if (name_count == kMostNames) return false;
+  name_offsets[name_count++] = offset;
+  return true;
+}
+
+bool TFstWalker::TBlock::AddNames(const TBlock& other) {
+  for (std::size_t i = 0; i < other.name_count; ++i) {
+    if (!AddName(other.name_offsets[i])) return false;
+  }
+  return true;
+}
+
 TFstWalker::TBlock TFstWalker::Summary(std::uint64_t at, unsigned level, std::uint32_t names_at) {
   if (const TBlock* known = Find(at, level, false, 0)) return *known;
   if (const TBlock* known = Find(at, level, true, names_at)) return *known;
@@ -136,34 +171,30 @@ TFstWalker::TBlock TFstWalker::Summary(std::uint64_t at, unsigned level, std::ui
   } else {
     const std::uint64_t second_at = at + (kBlockEntries << (level - 1)) * kEntrySize;
     const TBlock first = Summary(at, level - 1, names_at);
-    const TBlock second = first.walk.ended ? TBlock() : Summary(second_at, level - 1, names_at);
-    if (first.walk.ended) {
-      block = first;
-    } else if (first.kind != TBlock::kForNames && second.kind != TBlock::kForNames &&
-               (first.kind == TBlock::kNoFiles || second.kind == TBlock::kNoFiles ||
-                first.name_offset == second.name_offset)) {
-      // One name still decides for every file: join both outcomes.
-      const TBlock& named = first.kind == TBlock::kOneName ? first : second;
-      block.kind = named.kind;
-      block.name_offset = named.name_offset;
-      block.walk = first.walk;
-      block.walk.Append(second.walk);
-      TFstWalk all_streamed;
-      for (const TBlock* half : {&first, &second}) {
-        TFstWalk part = half->walk;
-        if (half->kind == TBlock::kOneName) {
-          part.from_residue = {0, 1, 2, 3};
-          part.streamed = true;
-          part.from_first_streamed = half->all_streamed_total;
+    block = first;
+    if (!first.walk.ended) {
+      const TBlock second = Summary(second_at, level - 1, names_at);
+      if (first.kind == TBlock::kAnyNames && second.kind == TBlock::kAnyNames &&
+          block.AddNames(second)) {
+        // A few names still decide for every file: join both outcomes.
+        block.walk.Append(second.walk);
+        TFstWalk all_streamed;
+        for (const TBlock* half : {&first, &second}) {
+          TFstWalk part = half->walk;
+          if (half->name_count != 0) {
+            part.from_residue = {0, 1, 2, 3};
+            part.streamed = true;
+            part.from_first_streamed = half->all_streamed_total;
+          }
+          all_streamed.Append(part);
         }
-        all_streamed.Append(part);
+        block.all_streamed_total = all_streamed.from_first_streamed;
+      } else {
+        block = TBlock();
+        block.kind = TBlock::kForNames;
+        block.names_at = names_at;
+        block.walk = WalkHalves(at, level, names_at);
       }
-      block.all_streamed_total = all_streamed.from_first_streamed;
-    } else {
-      block.kind = TBlock::kForNames;
-      block.names_at = names_at;
-      block.walk = WalkBlock(at, level - 1, names_at);
-      if (!block.walk.ended) block.walk.Append(WalkBlock(second_at, level - 1, names_at));
     }
   }
   Remember(at, level, block);
@@ -171,7 +202,7 @@ TFstWalker::TBlock TFstWalker::Summary(std::uint64_t at, unsigned level, std::ui
 }
 
 // One read for the block's entries; their names are read only when the files
-// take them from different offsets.
+// take them from more than a few offsets.
 TFstWalker::TBlock TFstWalker::SummariseEntries(std::uint64_t at, std::uint32_t names_at) {
   TFstEntry entries[kBlockEntries];
   std::size_t got = 0;
@@ -192,11 +223,7 @@ TFstWalker::TBlock TFstWalker::SummariseEntries(std::uint64_t at, std::uint32_t 
       ++block.walk.folders_count;
       continue;
     }
-    const std::uint32_t name_offset = BytesToInt(entry.name_offset, sizeof(entry.name_offset));
-    if (block.kind == TBlock::kNoFiles) {
-      block.kind = TBlock::kOneName;
-      block.name_offset = name_offset;
-    } else if (name_offset != block.name_offset) {
+    if (!block.AddName(BytesToInt(entry.name_offset, sizeof(entry.name_offset)))) {
       block = TBlock();
       block.kind = TBlock::kForNames;
       block.names_at = names_at;
@@ -211,21 +238,23 @@ TFstWalker::TBlock TFstWalker::SummariseEntries(std::uint64_t at, std::uint32_t 
   return block;
 }
 
-bool TFstWalker::Resolve(const TBlock& block, std::uint32_t names_at, TFstWalk& walk) {
+TFstWalker::TResolved TFstWalker::Resolve(const TBlock& block, std::uint32_t names_at,
+                                          TFstWalk& walk) {
   walk = block.walk;
-  if (block.kind != TBlock::kOneName) return true;
-  switch (NameAt(names_at + block.name_offset)) {
-    case TName::kPlain:
-      return true;
-    case TName::kStreamedAudio:
-      walk.from_residue = {0, 1, 2, 3};
-      walk.streamed = true;
-      walk.from_first_streamed = block.all_streamed_total;
-      return true;
-    case TName::kUnreadable:
-      break;
+  if (block.kind == TBlock::kForNames) return TResolved::kYes;
+  bool streamed = false;
+  for (std::size_t i = 0; i < block.name_count; ++i) {
+    const TName name = NameAt(names_at + block.name_offsets[i]);
+    if (name == TName::kUnreadable) return TResolved::kEndsInside;
+    streamed = streamed || name == TName::kStreamedAudio;
   }
-  return false;
+  if (!streamed) return TResolved::kYes;
+  // With several names, which files are streamed takes a walk of its own.
+  if (block.name_count != 1) return TResolved::kForTheseNames;
+  walk.from_residue = {0, 1, 2, 3};
+  walk.streamed = true;
+  walk.from_first_streamed = block.all_streamed_total;
+  return TResolved::kYes;
 }
 
 void TFstWalker::WalkEntries(TFstWalk& walk, std::uint64_t at, std::uint64_t count,

@@ -67,7 +67,7 @@ class TFstWalker {
   std::uint64_t entries_read() const { return entries_read_; }
 
   // The most memory the remembered blocks take at once.
-  static constexpr std::size_t kMostCacheBytes = 7u << 20;
+  static constexpr std::size_t kMostCacheBytes = 9u << 20;
 
  private:
   static constexpr std::uint64_t kEntrySize = 12;
@@ -76,21 +76,28 @@ class TFstWalker {
   static constexpr std::size_t kFirstSlots = std::size_t{1} << 10;
 
   // What a block of entries does to a walk. Its files' names decide only
-  // which of them are streamed audio; when all of them take their name from
-  // one offset, one name decides for all, so the block holds both outcomes
-  // and serves every table whatever its names. Otherwise it holds the walk
-  // for one place of the names.
+  // which of them are streamed audio. When they take their names from a few
+  // offsets, those few names decide for all, whatever table the block is
+  // read for: the block holds the walk with no file streamed and, for one
+  // offset, with every file streamed. Otherwise it holds the walk for one
+  // place of the names.
   struct TBlock {
-    enum Kind : std::uint8_t { kNoFiles, kOneName, kForNames };
-    std::uint32_t name_offset = 0;  // kOneName: of every file
-    // kOneName: every file streamed audio, from the 32 KiB boundary where
-    // the first one starts.
+    static constexpr std::size_t kMostNames = 4;
+    enum Kind : std::uint8_t { kAnyNames, kForNames };
+    std::array<std::uint32_t, kMostNames> name_offsets{};
+    // kAnyNames with one name: every file streamed audio, from the 32 KiB
+    // boundary where the first one starts.
     std::uint32_t all_streamed_total = 0;
-    TFstWalk walk;               // kNoFiles, kOneName: no file streamed; kForNames: the walk
-    std::uint32_t names_at = 0;  // kForNames: where the names start
-    Kind kind = kNoFiles;
+    TFstWalk walk;                // kAnyNames: no file streamed; kForNames: the walk
+    std::uint32_t names_at = 0;   // kForNames: where the names start
+    std::uint8_t name_count = 0;  // kAnyNames
+    Kind kind = kAnyNames;
+
+    // False when the block would need more names than it can hold.
+    bool AddName(std::uint32_t offset);
+    bool AddNames(const TBlock& other);
   };
-  // 72 bytes: the cache holds at most 4.5 MiB (6.75 MiB while it grows).
+  // 88 bytes: the cache holds at most 5.5 MiB (8.25 MiB while it grows).
   struct TSlot {
     std::uint64_t key = 0;  // 0: empty
     TBlock block;
@@ -99,12 +106,16 @@ class TFstWalker {
 
   // The exact walk of the block of 2^level smallest blocks at `at`.
   TFstWalk WalkBlock(std::uint64_t at, unsigned level, std::uint32_t names_at);
+  // The same, made from its halves (from its entries at level 0).
+  TFstWalk WalkHalves(std::uint64_t at, unsigned level, std::uint32_t names_at);
   // The block's summary, from the cache or made.
   TBlock Summary(std::uint64_t at, unsigned level, std::uint32_t names_at);
   TBlock SummariseEntries(std::uint64_t at, std::uint32_t names_at);
-  // The walk of a block for these names; false when a name cannot be read,
-  // where the walk ends inside the block.
-  bool Resolve(const TBlock& block, std::uint32_t names_at, TFstWalk& walk);
+  // The walk of a block for these names, when its summary gives it: not when
+  // a name cannot be read, which ends the walk inside the block, nor when
+  // only some of its files are streamed audio.
+  enum class TResolved { kYes, kEndsInside, kForTheseNames };
+  TResolved Resolve(const TBlock& block, std::uint32_t names_at, TFstWalk& walk);
   // Walks `count` entries at `at` one by one onto `walk`.
   void WalkEntries(TFstWalk& walk, std::uint64_t at, std::uint64_t count, std::uint32_t names_at);
   TName NameAt(std::uint32_t position);
