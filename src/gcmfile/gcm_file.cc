@@ -39,20 +39,9 @@ const TGcmList& TGcmFile::GetGcmList() {
       break;
     }
     if (image_start == 0) break;
-    if (analysed_.count(image_start) != 0 || unreadable_.count(image_start) != 0) continue;
-    const auto number = static_cast<std::int32_t>(index + 1);
-    try {
-      if (HeadersInBadArea(image_start)) {
-        unreadable_.emplace(image_start, std::make_pair(kErrorInsideBadArea, number));
-        continue;
-      }
-      TImageAnalysis image = AnalyseImage(reader_, walker_, image_start);
-      image.Number = number;
-      analysed_.emplace(image_start, image);
-    } catch (const rtl::EInOutError& error) {
-      unreadable_.emplace(image_start, std::make_pair(error.Code(), number));
-    }
+    index_.Add(image_start, static_cast<std::int32_t>(index + 1));
   }
+  index_.Finish();
   FList.count_ = index;
   container_size_ = FFile->Size();
   listed_ = true;
@@ -68,33 +57,34 @@ bool TGcmFile::HeadersInBadArea(std::uint32_t start) {
   return damage_->IsUnreadable(fst, std::max<std::uint32_t>(GetFstSize(header), 1));
 }
 
-std::optional<TNextImage> TGcmFile::NextImageAfter(std::uint32_t start) const {
-  std::optional<TNextImage> next;
-  if (const auto higher = analysed_.upper_bound(start); higher != analysed_.end()) {
-    next = TNextImage{higher->first, higher->second.Number};
+const TGcmFile::TAnalysed& TGcmFile::AnalysedAt(std::uint32_t start) {
+  for (const TAnalysed& recent : recent_) {
+    if (recent.start == start) return recent;
   }
-  const auto unreadable = unreadable_.upper_bound(start);
-  if (unreadable != unreadable_.end() && (!next || unreadable->first < next->start)) {
-    next = TNextImage{unreadable->first, unreadable->second.second};
+  TAnalysed& slot = recent_[next_recent_];
+  next_recent_ = (next_recent_ + 1) % recent_.size();
+  slot = TAnalysed{};
+  try {
+    if (HeadersInBadArea(start)) {
+      slot.read_error_code = kErrorInsideBadArea;
+    } else {
+      slot.analysis = AnalyseImage(reader_, walker_, start);
+    }
+  } catch (const rtl::EInOutError& error) {
+    slot.analysis = TImageAnalysis{};
+    slot.read_error_code = error.Code();
   }
-  return next;
+  slot.start = start;
+  return slot;
 }
 
 TGcmInfo TGcmFile::RecordAt(std::size_t index) {
   const std::uint32_t start = format_->image_start(reader_, index);
-  const auto image = analysed_.find(start);
-  if (image == analysed_.end()) {
-    const auto unreadable = unreadable_.find(start);
-    if (unreadable == unreadable_.end()) throw std::out_of_range("no image at this table entry");
-    TGcmInfo info;
-    info.Number = static_cast<std::int32_t>(index + 1);
-    info.Offset = start;
-    info.ReadErrorCode = unreadable->second.first;
-    return info;
-  }
-  TGcmInfo info{image->second};
-  info.Offset = image->first;
-  PlanExtraction(info, NextImageAfter(start), container_size_);
+  const TAnalysed& analysed = AnalysedAt(start);
+  TGcmInfo info{analysed.analysis};
+  info.Offset = start;
+  info.ReadErrorCode = analysed.read_error_code;
+  if (info.ReadErrorCode == 0) PlanExtraction(info, index_.NextAfter(start), container_size_);
   info.Number = static_cast<std::int32_t>(index + 1);
   return info;
 }

@@ -1,14 +1,14 @@
 // A container of GameCube disc images: its format recognised by its magic,
-// its image table walked, each image analysed once and planned.
+// its image table walked, each image analysed and planned when its record is
+// made.
 #ifndef ZOLVANE_GCMFILE_GCM_FILE_H_
 #define ZOLVANE_GCMFILE_GCM_FILE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +21,14 @@
 #include "gcmfile/fst_walk.h"
 #include "gcmfile/gcm_info.h"
 #include "gcmfile/image_copy.h"
+#include "gcmfile/image_index.h"
 
 class TGcmFile;
 
 // The images of the container's table, in table order. Each record is made
 // when asked for, from the analysis of its start, so that a table that names
-// one image a million times costs no more memory than one naming it once.
+// one image a million times costs no more memory than one naming it once,
+// and a distinct image costs an entry of the index alone.
 class TGcmList {
  public:
   std::size_t size() const { return count_; }
@@ -83,10 +85,11 @@ class TGcmFile {
   // its record telling kErrorInsideBadArea.
   void SetDamageMap(const TDamageMap* damage) { damage_ = damage; }
 
-  // Walks the image table and analyses every image it names, once; later
-  // calls return the same list. A table cut short gives the entries before
-  // the cut (TableCutShort says why); an image that cannot be read costs
-  // itself only, its record telling its read error.
+  // Walks the image table once, keeping its distinct starts; later calls
+  // return the same list. A table cut short gives the entries before the cut
+  // (TableCutShort says why). Images are analysed as their records are made:
+  // one that cannot be read costs itself only, its record telling its read
+  // error.
   const TGcmList& GetGcmList();
 
   // After GetGcmList: 0 when the table ends with its zero entry, else the
@@ -112,14 +115,20 @@ class TGcmFile {
  private:
   friend class TGcmList;
 
-  // By start: the analysis of each image, its Number that of the first table
-  // entry naming it.
-  using TImages = std::map<std::uint32_t, TImageAnalysis>;
+  // The analysis of the image at `start`, or the code of the read error
+  // that left it unanalysed.
+  struct TAnalysed {
+    std::uint32_t start = 0;  // 0: an empty slot
+    int read_error_code = 0;
+    TImageAnalysis analysis;
+  };
+  // Analyses kept of the images last asked for: a table that names one image
+  // many times in a row, or a few in turn, analyses each about once.
+  static constexpr std::size_t kRecentAnalyses = 64;
 
   TGcmInfo RecordAt(std::size_t index);
+  const TAnalysed& AnalysedAt(std::uint32_t start);
   bool HeadersInBadArea(std::uint32_t start);
-  // The image that starts next above `start`, readable or not.
-  std::optional<TNextImage> NextImageAfter(std::uint32_t start) const;
 
   std::unique_ptr<TByteSource> FFile;
   TBlockReader reader_;
@@ -130,10 +139,10 @@ class TGcmFile {
   // The container's size when the table was walked, for the plans and the
   // copies.
   std::uint64_t container_size_ = 0;
-  TImages analysed_;
-  // The images that could not be read, by start: the read error's code and
-  // the first table entry naming them.
-  std::map<std::uint32_t, std::pair<int, std::int32_t>> unreadable_;
+  // Every distinct start, readable or not, for the room each image has.
+  TImageIndex index_;
+  std::array<TAnalysed, kRecentAnalyses> recent_;
+  std::size_t next_recent_ = 0;  // the slot that the next analysis takes
   int table_error_code_ = 0;
   const TDamageMap* damage_ = nullptr;
 };

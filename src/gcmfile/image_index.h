@@ -1,0 +1,46 @@
+// The distinct image starts of a container's table, each with the first
+// table entry naming it: 8 bytes a start, however often the table repeats it.
+#ifndef ZOLVANE_GCMFILE_IMAGE_INDEX_H_
+#define ZOLVANE_GCMFILE_IMAGE_INDEX_H_
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "gcmfile/extraction_plan.h"
+
+class TImageIndex {
+ public:
+  // Adds the table entry `number` (from 1) naming the image at `start`;
+  // entries come in table order.
+  void Add(std::uint32_t start, std::int32_t number);
+  // Takes in the entries added since; call before asking.
+  void Finish();
+
+  std::size_t size() const { return starts_.size(); }
+  // The image that starts next above `start`.
+  std::optional<TNextImage> NextAfter(std::uint32_t start) const;
+
+ private:
+  static constexpr unsigned kRecentBits = 12;
+
+  struct TStart {
+    std::uint32_t start;
+    std::int32_t number;
+  };
+  // Entries wait here, sorted and merged into starts_ in batches, so that a
+  // start named a million times is kept once.
+  std::vector<TStart> added_;
+  // Sorted by start. A deque grows without moving what it holds, so the
+  // index never needs room for itself twice.
+  std::deque<TStart> starts_;
+  // The start last added of each hash, 0 for none (a table's zero entry ends
+  // it, so no image starts there).
+  std::array<std::uint32_t, std::size_t{1} << kRecentBits> recent_{};
+
+  void Merge();
+};
+
+#endif  // ZOLVANE_GCMFILE_IMAGE_INDEX_H_
