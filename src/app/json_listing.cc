@@ -39,78 +39,100 @@ std::string EscapeC1Controls(const std::string& document) {
   return escaped;
 }
 
-}  // namespace
+// Writes whole lines of the document, C1 controls escaped, line by line so
+// that every line ends as the platform's lines do.
+struct TDocumentWriter {
+  TLinePrinter& printer;
 
-TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
-                         TOutputNames names, const std::string& table_warning,
-                         const TDamagedFiles& damaged_files) {
-  TJsonListing listing;
-  listing.complete = table_warning.empty();
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const TGcmInfo info : images) {
-    if (info.ReadErrorCode != 0) {
-      listing.complete = false;
-      list.push_back({
-          {"number", info.Number},
-          {"start_offset", info.Offset},
-          {"readable", false},
-          {"error", rtl::InOutErrorMessage(info.ReadErrorCode)},
-      });
-      continue;
+  void Write(const std::string& lines) const {
+    const std::string escaped = EscapeC1Controls(lines);
+    std::size_t start = 0;
+    for (std::size_t end; (end = escaped.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      printer.WriteLn(std::string_view(escaped).substr(start, end - start));
     }
-    const std::string id = info.GameId();
-    listing.complete = listing.complete && info.MissingBytes == 0;
-    list.push_back({
+    printer.WriteLn(std::string_view(escaped).substr(start));
+  }
+};
+
+nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
+                                   const TDamagedFiles& damaged_files) {
+  if (info.ReadErrorCode != 0) {
+    return {
         {"number", info.Number},
         {"start_offset", info.Offset},
-        {"readable", true},
-        {"title", TitleFor(info, false)},
-        {"game_id", HeaderText(id)},
-        {"maker_code", HeaderText(id.substr(4, 2))},
-        {"region", HeaderText(id.substr(3, 1))},
-        {"disc_number", info.DiscNumber},
-        {"version", info.Version},
-        {"gamecube_magic", info.HasGameCubeMagic},
-        {"main_dol_size", info.DolSize},
-        {"files_count", info.FilesCount},
-        {"folders_count", FoldersBelowRoot(info)},
-        {"files_size", info.FilesSize},
-        {"apploader_size", info.ApploaderSize},
-        {"file_system_table_size", info.FstSize},
-        {"header_total_size", info.HeaderSize},
-        {"total_gcm_size", info.TotalSize},
-        {"extracted_size", info.ExtractedSize},
-        {"complete", info.MissingBytes == 0},
-        {"missing_bytes", info.MissingBytes},
-        {"output_name", names.NameFor(info)},
-    });
-    const std::vector<std::string> damaged = damaged_files(info);
-    if (!damaged.empty()) {
-      listing.complete = false;
-      list.back()["damaged_files"] = damaged;
-    }
+        {"readable", false},
+        {"error", rtl::InOutErrorMessage(info.ReadErrorCode)},
+    };
   }
-  nlohmann::ordered_json document = {
-      {"container", title_text::ValidUtf8(container_path)},
+  const std::string id = info.GameId();
+  nlohmann::ordered_json image = {
+      {"number", info.Number},
+      {"start_offset", info.Offset},
+      {"readable", true},
+      {"title", TitleFor(info, false)},
+      {"game_id", HeaderText(id)},
+      {"maker_code", HeaderText(id.substr(4, 2))},
+      {"region", HeaderText(id.substr(3, 1))},
+      {"disc_number", info.DiscNumber},
+      {"version", info.Version},
+      {"gamecube_magic", info.HasGameCubeMagic},
+      {"main_dol_size", info.DolSize},
+      {"files_count", info.FilesCount},
+      {"folders_count", FoldersBelowRoot(info)},
+      {"files_size", info.FilesSize},
+      {"apploader_size", info.ApploaderSize},
+      {"file_system_table_size", info.FstSize},
+      {"header_total_size", info.HeaderSize},
+      {"total_gcm_size", info.TotalSize},
+      {"extracted_size", info.ExtractedSize},
+      {"complete", info.MissingBytes == 0},
+      {"missing_bytes", info.MissingBytes},
+      {"output_name", names.NameFor(info)},
   };
-  if (!table_warning.empty()) document["table_warning"] = table_warning;
-  document["images"] = std::move(list);
-  listing.document = EscapeC1Controls(document.dump(2));
-  return listing;
+  const std::vector<std::string> damaged = damaged_files(info);
+  if (!damaged.empty()) image["damaged_files"] = damaged;
+  return image;
+}
+
+}  // namespace
+
+bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
+                      const TGcmList& images, TOutputNames names, const std::string& table_warning,
+                      const TDamagedFiles& damaged_files) {
+  const TDocumentWriter document{printer};
+  document.Write("{\n  \"container\": " +
+                 nlohmann::ordered_json(title_text::ValidUtf8(container_path)).dump() + ",");
+  if (!table_warning.empty()) {
+    document.Write("  \"table_warning\": " + nlohmann::ordered_json(table_warning).dump() + ",");
+  }
+  bool complete = table_warning.empty();
+  if (images.empty()) {
+    document.Write("  \"images\": []\n}");
+    return complete;
+  }
+  document.Write("  \"images\": [");
+  for (std::size_t index = 0; index < images.size(); ++index) {
+    const TGcmInfo info = images[index];
+    const nlohmann::ordered_json image = ImageObject(info, names, damaged_files);
+    complete = complete && info.ReadErrorCode == 0 && info.MissingBytes == 0 &&
+               !image.contains("damaged_files");
+    // At the depth of the document's images, as one dump of it indents them.
+    std::string lines = "    " + image.dump(2);
+    for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 5) {
+      lines.insert(at + 1, "    ");
+    }
+    document.Write(index + 1 < images.size() ? lines + "," : lines);
+  }
+  document.Write("  ]\n}");
+  return complete;
 }
 
 TCommandResult RunJson(const TRun& run) {
   const TGcmList& images = run.container->GetGcmList();
-  const TJsonListing listing =
-      JsonListing(run.options.selected_file, images, TOutputNames(run.options.layout),
-                  TableWarning(*run.container, images.size()),
-                  [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
-  // Line by line, so that every line ends as the platform's lines do.
-  std::size_t start = 0;
-  for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    run.printer.WriteLn(std::string_view(listing.document).substr(start, end - start));
-  }
-  run.printer.WriteLn(std::string_view(listing.document).substr(start));
-  return listing.complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
+  const bool complete =
+      WriteJsonListing(run.printer, run.options.selected_file, images,
+                       TOutputNames(run.options.layout), TableWarning(*run.container, images.size()),
+                       [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
+  return complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

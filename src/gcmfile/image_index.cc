@@ -60,7 +60,7 @@ void TImageIndex::Merge() {
 std::optional<TNextImage> TImageIndex::NextAfter(std::uint32_t start) const {
   const auto higher =
       std::upper_bound(starts_.begin(), starts_.end(), start,
-                       [](std::uint32_t start, const TStart& kept) { return start < kept.start; });
+                       [](std::uint32_t above, const TStart& kept) { return above < kept.start; });
   if (higher == starts_.end()) return std::nullopt;
   return TNextImage{higher->start, higher->number};
 }

@@ -111,6 +111,37 @@ TEST(ImageTableTest, ACutTableKeepsItsEntriesAndAnUnreadableImageCostsItselfOnly
   }
 }
 
+TEST(ImageTableTest, ImagesNamedInTurnBeyondWhatIsKeptAreAnalysedAlikeEachTime) {
+  // 100 images, and one past the end, named in turn three times: more than
+  // the reader keeps analyses of, so that each is analysed again.
+  const std::uint32_t images = 100;
+  Container container;
+  for (std::uint32_t i = 0; i < images; ++i) {
+    GcmImage image;
+    image.title = "IMAGE " + std::to_string(i);
+    container.AddImage(0x8000 * (images - i), BuildGcm(image).bytes);
+  }
+  container.AddTableEntry(0x80000000u);
+  for (int round = 1; round < 3; ++round) {
+    for (std::uint32_t i = 0; i < images; ++i) container.AddTableEntry(0x8000 * (images - i));
+    container.AddTableEntry(0x80000000u);
+  }
+  const auto list = List(container);
+  ASSERT_EQ(list.size(), 3 * (images + 1));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const TGcmInfo& first = list[i % (images + 1)];
+    const TGcmInfo& info = list[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(info.Number, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(info.Offset, first.Offset);
+    EXPECT_EQ(info.Title(), first.Title());
+    EXPECT_EQ(info.TotalSize, first.TotalSize);
+    EXPECT_EQ(info.ExtractedSize, first.ExtractedSize);
+    EXPECT_EQ(info.ReadErrorCode, i % (images + 1) == images ? rtl::kErrorReadPastEnd : 0);
+    EXPECT_EQ(info.CutByNumber, first.CutByNumber);
+  }
+}
+
 // ------------------------------------------------------ header analyses
 
 TEST(HeaderAnalysisTest, TitleEndsAtTheFirstNulOrTakesAll65Bytes) {
