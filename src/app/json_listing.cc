@@ -47,8 +47,7 @@ struct TDocumentWriter {
   void Write(const std::string& lines) const {
     const std::string escaped = EscapeC1Controls(lines);
     std::size_t start = 0;
-    for (std::size_t end; (end = escaped.find('\n', start)) != std::string::npos;
-         start = end + 1) {
+    for (std::size_t end; (end = escaped.find('\n', start)) != std::string::npos; start = end + 1) {
       printer.WriteLn(std::string_view(escaped).substr(start, end - start));
     }
     printer.WriteLn(std::string_view(escaped).substr(start));
@@ -130,9 +129,9 @@ bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
 
 TCommandResult RunJson(const TRun& run) {
   const TGcmList& images = run.container->GetGcmList();
-  const bool complete =
-      WriteJsonListing(run.printer, run.options.selected_file, images,
-                       TOutputNames(run.options.layout), TableWarning(*run.container, images.size()),
-                       [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
+  const bool complete = WriteJsonListing(
+      run.printer, run.options.selected_file, images, TOutputNames(run.options.layout),
+      TableWarning(*run.container, images.size()),
+      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
   return complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

@@ -19,7 +19,8 @@ void TImageIndex::Add(std::uint32_t start, std::int32_t number) {
   const std::size_t batch = std::max(kSmallestBatch, starts_.size() / 8);
   if (added_.size() >= batch) Merge();
   if (added_.capacity() < batch) added_.reserve(batch);
-  added_.push_back({start, number});
+  // By start, then by entry: one word sorts fastest.
+  added_.push_back(std::uint64_t{start} << 32 | static_cast<std::uint32_t>(number));
 }
 
 void TImageIndex::Finish() {
@@ -28,30 +29,40 @@ void TImageIndex::Finish() {
 }
 
 void TImageIndex::Merge() {
-  const auto by_start = [](const TStart& a, const TStart& b) {
-    return a.start < b.start || (a.start == b.start && a.number < b.number);
-  };
-  std::sort(added_.begin(), added_.end(), by_start);
+  if (added_.empty()) return;
+  if (!std::is_sorted(added_.begin(), added_.end())) std::sort(added_.begin(), added_.end());
   // The first entry naming a start wins: the earliest in the batch, and any
   // in the index before the batch.
-  const auto same_start = [](const TStart& a, const TStart& b) { return a.start == b.start; };
-  added_.erase(std::unique(added_.begin(), added_.end(), same_start), added_.end());
-  const auto known = [this](const TStart& entry) {
-    const auto at = std::lower_bound(
-        starts_.begin(), starts_.end(), entry.start,
-        [](const TStart& kept, std::uint32_t start) { return kept.start < start; });
-    return at != starts_.end() && at->start == entry.start;
-  };
-  added_.erase(std::remove_if(added_.begin(), added_.end(), known), added_.end());
+  const auto start_of = [](std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); };
+  added_.erase(
+      std::unique(added_.begin(), added_.end(),
+                  [&](std::uint64_t a, std::uint64_t b) { return start_of(a) == start_of(b); }),
+      added_.end());
+  // Only the kept starts from the batch's lowest on can be named again or
+  // move: a table in ascending order appends.
+  const std::size_t from = static_cast<std::size_t>(
+      std::lower_bound(starts_.begin(), starts_.end(), start_of(added_.front()),
+                       [](const TStart& kept, std::uint32_t start) { return kept.start < start; }) -
+      starts_.begin());
+  auto kept = starts_.begin() + static_cast<std::ptrdiff_t>(from);
+  auto fresh_end = added_.begin();
+  for (const std::uint64_t key : added_) {
+    while (kept != starts_.end() && kept->start < start_of(key)) ++kept;
+    if (kept == starts_.end() || kept->start != start_of(key)) *fresh_end++ = key;
+  }
+  added_.erase(fresh_end, added_.end());
   // Merged from the back into the grown index, in place.
-  std::size_t kept = starts_.size();
-  std::size_t fresh = added_.size();
-  starts_.resize(kept + fresh);
-  for (std::size_t to = kept + fresh; fresh != 0;) {
-    if (kept != 0 && starts_[kept - 1].start > added_[fresh - 1].start) {
-      starts_[--to] = starts_[--kept];
+  const std::size_t old_size = starts_.size();
+  starts_.resize(old_size + added_.size());
+  const auto kept_begin = starts_.begin() + static_cast<std::ptrdiff_t>(from);
+  auto kept_end = starts_.begin() + static_cast<std::ptrdiff_t>(old_size);
+  auto to = starts_.end();
+  for (auto fresh = added_.end(); fresh != added_.begin();) {
+    if (kept_end != kept_begin && std::prev(kept_end)->start > start_of(*std::prev(fresh))) {
+      *--to = *--kept_end;
     } else {
-      starts_[--to] = added_[--fresh];
+      const std::uint64_t key = *--fresh;
+      *--to = TStart{start_of(key), static_cast<std::int32_t>(key & 0xFFFFFFFFu)};
     }
   }
   added_.clear();

@@ -30,9 +30,10 @@ class TImageIndex {
     std::uint32_t start;
     std::int32_t number;
   };
-  // Entries wait here, sorted and merged into starts_ in batches, so that a
-  // start named a million times is kept once.
-  std::vector<TStart> added_;
+  // Entries wait here, start and entry number in one word, sorted and merged
+  // into starts_ in batches, so that a start named a million times is kept
+  // once.
+  std::vector<std::uint64_t> added_;
   // Sorted by start. A deque grows without moving what it holds, so the
   // index never needs room for itself twice.
   std::deque<TStart> starts_;

@@ -1,7 +1,7 @@
 // Hostile containers must not make the reader slow or greedy: however the
 // image table, the headers and the file system tables point into each other,
 // the bytes it reads stay within a small multiple of the container's size and
-// its heap stays small, apart from a record for each distinct image. The containers are
+// its heap stays small, apart from an index entry for each distinct image. The containers are
 // described, not built: their bytes are made up as the reader asks for them.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,7 @@ struct Reading {
   std::vector<TGcmInfo> list;  // kept when asked; empty when the walk failed
   std::size_t count = 0;       // records listed
   int error_code = 0;          // of the I/O error that ended the walk, if any
+  int table_cut = 0;           // TableCutShort
   std::uint64_t bytes_asked = 0;
   std::size_t peak_heap = 0;  // above what was in use before the reader was made
 };
@@ -60,6 +61,7 @@ Reading ReadAll(const Container& container, bool keep_records = true) {
     for (const TGcmInfo info : list) run.count += info.Number == std::int32_t(run.count + 1);
     run.peak_heap = heap_meter::Peak() - before;
     run.bytes_asked = bytes_asked;
+    run.table_cut = file.TableCutShort();
     if (keep_records) run.list.assign(list.begin(), list.end());
   } catch (const rtl::EInOutError& error) {
     run.peak_heap = heap_meter::Peak() - before;
@@ -83,10 +85,9 @@ void ExpectLinear(const Reading& run, const Container& container, std::uint64_t 
       << "read " << run.bytes_asked << " bytes of a container of " << container.Size();
 }
 
-// Each image beyond the first may cost a record of its own, and a walk of
-// its own file system table, at most this much; table entries that repeat an
-// image cost nothing.
-constexpr std::size_t kPerImage = 256;
+// Each distinct image may cost its entry in the index of starts, at most
+// this much; table entries that repeat an image cost nothing.
+constexpr std::size_t kPerImage = 12;
 
 void ExpectSmallHeap(const Reading& run, std::size_t images) {
   EXPECT_LE(run.peak_heap, kSmallHeap + kPerImage * images) << "for " << images << " images";
@@ -238,14 +239,16 @@ TEST(BoundedResourcesTest, HugeTableSizeWalksToTheEndOfTheContainer) {
 TEST(BoundedResourcesTest, TableRunningToTheEndOfTheFile) {
   // 100,000 entries, no zero among them, the last at the very end of the
   // file. All name the image at 8, whose header is read out of the table
-  // itself; the walk ends at the end of the file with the I/O error.
+  // itself; the table is cut short by the end of the file.
   const std::uint32_t count = 100000;
   Container container;
   for (std::uint32_t i = 0; i < count; ++i) container.AddTableEntry(8);
   container.WithoutTableEnd();
 
   const Reading run = ReadAll(container);
-  EXPECT_EQ(run.error_code, rtl::kErrorReadPastEnd);
+  EXPECT_EQ(run.error_code, 0);
+  EXPECT_EQ(run.table_cut, rtl::kErrorReadPastEnd);
+  EXPECT_EQ(run.count, count);
   ExpectLinear(run, container, 1);
   ExpectSmallHeap(run, 1);
 }
@@ -370,7 +373,7 @@ Container DistinctImages(std::uint32_t images, bool own_tables) {
   return container;
 }
 
-TEST(BoundedResourcesTest, DistinctImagesCostAFewHundredBytesEach) {
+TEST(BoundedResourcesTest, DistinctImagesCostTheirIndexEntryAlone) {
   // A million distinct images sharing one file system table, and 200,000
   // with a table each, against a tenth as many.
   for (const auto& [images, own_tables] : {std::pair{1000000u, false}, std::pair{200000u, true}}) {

@@ -18,8 +18,11 @@ TEST(ImageIndexTest, NextStartAboveAnyWithItsFirstEntry) {
     std::uint32_t above;
     std::uint64_t start;  // 0: none
     std::int32_t number;
-  } cases[] = {{0, 0x8000, 2},           {0x8000, 0x30000, 1}, {0x8001, 0x30000, 1},
-               {0x30000, 0xFFFFFFFF, 4}, {0xFFFFFFFF, 0, 0}};
+  } cases[] = {{0, 0x8000, 2},
+               {0x8000, 0x30000, 1},
+               {0x8001, 0x30000, 1},
+               {0x30000, 0xFFFFFFFF, 4},
+               {0xFFFFFFFF, 0, 0}};
   for (const auto& c : cases) {
     const auto next = index.NextAfter(c.above);
     ASSERT_EQ(next.has_value(), c.start != 0) << c.above;
@@ -46,7 +49,8 @@ TEST(ImageIndexTest, ManyBatchesKeepEachStartOnceWithItsFirstEntry) {
     for (std::uint32_t above = 0; above <= range; above += 1 + range / 5000) {
       const auto expected = first.upper_bound(above);
       const auto next = index.NextAfter(above);
-      ASSERT_TRUE(next.has_value()) << above;
+      ASSERT_EQ(next.has_value(), expected != first.end()) << above;
+      if (!next) continue;
       ASSERT_EQ(next->start, expected->first) << above;
       ASSERT_EQ(next->number, expected->second) << above;
     }
