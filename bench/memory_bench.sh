@@ -4,11 +4,16 @@
 # and again (8 MiB and 64 MiB of entries; the second also with the image near
 # 4 GiB, in a sparse file), and tables of distinct images whose headers share
 # one file system table. Repeated entries must not raise the peak; distinct
-# images may, by a record each.
+# images may, by an index entry each. Then peak memory, wall and CPU time of
+# `-l`, `-t` and `-j` on the overlapping containers with the most distinct
+# images (4 bytes apart, 16 MiB; 12 bytes apart, 20 MB), through
+# overlap_bench.sh, against OTHER_BUILD_DIR too when it is given.
 #
-#   bench/memory_bench.sh [BUILD_DIR]
+#   bench/memory_bench.sh [BUILD_DIR] [OTHER_BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
+other=${2:-}
+runs=${3:-3}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zolvane-memory-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fixture="$build/tests/fixture/gcmfixture"
@@ -47,3 +52,6 @@ for images in 10000 100000 1000000; do
   measure distinct "$images" "$images" "$work/distinct.gcm"
 done
 echo "repeated*: the image at 0xFFF00000, behind a hole of nearly 4 GiB"
+echo
+OVERLAP_SPECS="overlap4 16777216,overlap 20000000" \
+  "$(dirname "$0")/overlap_bench.sh" "$build" "$other" "$runs"
