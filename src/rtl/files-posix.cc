@@ -152,6 +152,18 @@ void TFile::Write(const void* buffer, std::size_t count) {
     posix::RaiseErrno();
 }
 
+void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
+  const int fd = Descriptor(handle_);
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) posix::RaiseErrno();
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 std::uint64_t TFile::Size() {
   // Block devices have no size in their status; seeking to their end tells.
   const int fd = Descriptor(handle_);

@@ -166,6 +166,25 @@ void TFile::Write(const void* buffer, std::size_t count) {
     win32::RaiseLastError();
 }
 
+void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
+  HANDLE file = Handle(handle_);
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    std::uint64_t at = position + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD piece =
+        static_cast<DWORD>(count - done < win32::kMaxTransfer ? count - done : win32::kMaxTransfer);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes + done, piece, &written, &where)) win32::RaiseLastError();
+    // Accepted yet stored nothing: asking again would never end.
+    if (written == 0) RaiseInOutError(ERROR_WRITE_FAULT);
+    done += written;
+  }
+}
+
 std::uint64_t TFile::Size() {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(Handle(handle_), &size)) win32::RaiseLastError();
