@@ -17,9 +17,4 @@ inline void PutLittleEndian32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i, value >>= 8) at[i] = static_cast<std::uint8_t>(value);
 }
 
-inline std::uint32_t GetBigEndian32(const std::uint8_t* at) {
-  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) |
-         std::uint32_t{at[3]};
-}
-
 #endif  // ZOLVANE_OUTPUT_BYTE_ORDER_H_

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "output/byte_order.h"
-#include "output/sha1.h"
+#include "output/digest.h"
 
 namespace rvz {
 
@@ -17,6 +18,16 @@ constexpr std::uint32_t kGameCube = 1;
 constexpr std::uint32_t kPartitionEntrySize = 0x30;
 constexpr std::size_t kRawDataEntrySize = 0x18;
 constexpr std::size_t kGroupEntrySize = 12;
+
+// The SHA-1 of `count` bytes, stored as its 20 bytes at `out`.
+void PutSha1(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out) {
+  TDigest sha1(TDigestKind::kSha1);
+  sha1.Update(bytes, count);
+  const std::string hex = sha1.FinishHex();
+  for (std::size_t i = 0; i < hex.size() / 2; ++i) {
+    out[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  }
+}
 
 }  // namespace
 
@@ -52,8 +63,7 @@ std::vector<std::uint8_t> EncodeHeaders(const Headers& headers) {
   PutBigEndian32(disc + 0x90, 0);  // partitions
   PutBigEndian32(disc + 0x94, kPartitionEntrySize);
   PutBigEndian64(disc + 0x98, headers.partitions_offset);
-  const Sha1Digest no_partitions = Sha1Of(nullptr, 0);
-  std::copy(no_partitions.begin(), no_partitions.end(), disc + 0xA0);
+  PutSha1(nullptr, 0, disc + 0xA0);
   PutBigEndian32(disc + 0xB4, 1);  // raw data entries
   PutBigEndian64(disc + 0xB8, headers.raw_data_offset);
   PutBigEndian32(disc + 0xC0, headers.raw_data_size);
@@ -67,12 +77,10 @@ std::vector<std::uint8_t> EncodeHeaders(const Headers& headers) {
   PutBigEndian32(head + 0x04, kVersion);
   PutBigEndian32(head + 0x08, kVersionCompatible);
   PutBigEndian32(head + 0x0C, kDiscSize);
-  const Sha1Digest disc_hash = Sha1Of(disc, kDiscSize);
-  std::copy(disc_hash.begin(), disc_hash.end(), head + 0x10);
+  PutSha1(disc, kDiscSize, head + 0x10);
   PutBigEndian64(head + 0x24, headers.iso_size);
   PutBigEndian64(head + 0x2C, headers.file_size);
-  const Sha1Digest head_hash = Sha1Of(head, 0x34);
-  std::copy(head_hash.begin(), head_hash.end(), head + 0x34);
+  PutSha1(head, 0x34, head + 0x34);
   return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "output/rvz_packing.h"
 #include "output/zeros.h"
 
 namespace {
@@ -26,20 +27,33 @@ TRvzGroupEncoder::~TRvzGroupEncoder() {
 }
 
 TRvzGroupEncoder::TRvzGroupEncoder(TRvzGroupEncoder&& other) noexcept
-    : context_(other.context_), level_(other.level_) {
+    : context_(other.context_),
+      level_(other.level_),
+      junk_(std::move(other.junk_)),
+      packed_(std::move(other.packed_)) {
   other.context_ = nullptr;
 }
 
-void TRvzGroupEncoder::Encode(const std::uint8_t* data, std::size_t size, TStoredGroup& out) {
+void TRvzGroupEncoder::SetDisc(const char game_id[4], std::uint8_t disc_number) {
+  junk_.emplace(game_id, disc_number);
+}
+
+void TRvzGroupEncoder::Encode(const std::uint8_t* data, std::size_t size, std::uint64_t disc_offset,
+                              TStoredGroup& out) {
   out.entry = {};
   if (IsAllZeros(data, size)) {
     out.bytes.clear();
     return;
   }
+  if (junk_ && PackJunk(data, size, disc_offset, *junk_, packed_)) {
+    data = packed_.data();
+    size = packed_.size();
+    out.entry.packed_size = static_cast<std::uint32_t>(size);
+  }
   out.bytes.resize(PaddedTo4(ZSTD_compressBound(size)));
   const std::size_t compressed =
       ZSTD_compressCCtx(context_, out.bytes.data(), out.bytes.size(), data, size, level_);
-  // Stored as it is when zstd cannot make it smaller: reading it back costs
+  // Kept as it is when zstd cannot make it smaller: reading it back costs
   // nothing then.
   if (ZSTD_isError(compressed) || compressed >= size) {
     out.bytes.resize(PaddedTo4(size));

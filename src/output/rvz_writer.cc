@@ -48,7 +48,8 @@ TRvzWriter::TRvzWriter(rtl::TFile& file, TRvzSettings settings)
       workers_(ThreadCount(settings), SlotCount(settings),
                [this](std::size_t slot, unsigned worker) {
                  Group& group = groups_[slot];
-                 encoders_[worker].Encode(group.data.data(), group.size, group.stored);
+                 encoders_[worker].Encode(group.data.data(), group.size, group.disc_offset,
+                                          group.stored);
                }) {
   for (Group& group : groups_) group.data.resize(settings.chunk_size);
 }
@@ -76,6 +77,14 @@ void TRvzWriter::Write(const void* bytes, std::size_t count) {
 }
 
 void TRvzWriter::SubmitFilling() {
+  if (submitted_ == 0) {
+    // The disc header is in by now: junk grows from its game ID and disc number.
+    const char* game_id = reinterpret_cast<const char*>(disc_head_.data());
+    for (TRvzGroupEncoder& encoder : encoders_) encoder.SetDisc(game_id, disc_head_[6]);
+  }
+  Group& group = groups_[filling_];
+  group.disc_offset = submitted_;
+  submitted_ += group.size;
   workers_.Submit(filling_);
   filling_ = kNone;
 }

@@ -1,7 +1,9 @@
 // Dolphin's RVZ format for a GameCube disc. The image goes in groups of
 // `chunk_size` bytes, each compressed with zstd on a thread of its own
-// while the caller goes on; groups of zeros are stored as nothing. The
-// groups are written in order, and a few of them at most are held at once.
+// while the caller goes on; groups of zeros are stored as nothing, and runs
+// of the disc's junk (which its first bytes, the game ID and disc number,
+// tell) as the seeds they grow from. The groups are written in order, and a
+// few of them at most are held at once.
 #ifndef ZOLVANE_OUTPUT_RVZ_WRITER_H_
 #define ZOLVANE_OUTPUT_RVZ_WRITER_H_
 
@@ -37,6 +39,7 @@ class TRvzWriter : public TImageWriter {
   struct Group {
     std::vector<std::uint8_t> data;
     std::size_t size = 0;
+    std::uint64_t disc_offset = 0;
     TStoredGroup stored;
   };
 
@@ -51,6 +54,7 @@ class TRvzWriter : public TImageWriter {
   TRvzSettings settings_;
   std::array<std::uint8_t, rvz::kDiscHeadSize> disc_head_{};
   std::uint64_t appended_ = 0;
+  std::uint64_t submitted_ = 0;           // bytes handed to the workers
   std::vector<rvz::GroupEntry> entries_;  // the groups written so far
   std::uint64_t file_end_ = rvz::kDataStart;
   std::vector<Group> groups_;

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "output/sha1.h"
+#include "gcmfile/junk.h"
+#include "output/digest.h"
 
 namespace formats {
 namespace {
@@ -38,22 +39,37 @@ Bytes Decompressed(const Bytes& compressed, std::size_t size) {
 }
 
 void CheckSha1(const std::uint8_t* bytes, std::size_t count, const std::uint8_t* expected) {
-  const Sha1Digest digest = Sha1Of(bytes, count);
-  if (!std::equal(digest.begin(), digest.end(), expected)) {
+  TDigest sha1(TDigestKind::kSha1);
+  sha1.Update(bytes, count);
+  if (sha1.FinishHex() != ToHex(expected, 20)) {
     throw std::runtime_error("a header checksum does not match");
   }
 }
 
-// A group's data after decompression: plain runs and junk runs, each behind
-// its 4-byte size. Only plain runs are understood here.
-Bytes Unpacked(const Bytes& packed, std::size_t size) {
+// A group's data after decompression: runs of bytes as they are and runs of
+// junk, each behind its 4-byte size; a junk run's seed restarts the junk of
+// its 32 KiB block, of which the run is a part.
+Bytes Unpacked(const Bytes& packed, std::uint64_t disc_offset, std::size_t size) {
   Bytes out;
   for (std::size_t at = 0; at < packed.size();) {
     const auto run = static_cast<std::uint32_t>(BigEndian(packed, at, 4));
-    if (run & 0x80000000) throw std::runtime_error("junk runs are not read here");
-    const Bytes bytes = Slice(packed, at + 4, run);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    at += 4 + run;
+    const std::uint32_t length = run & 0x7FFFFFFF;
+    if (run == length) {
+      const Bytes bytes = Slice(packed, at + 4, length);
+      out.insert(out.end(), bytes.begin(), bytes.end());
+      at += 4 + length;
+      continue;
+    }
+    const Bytes seed_bytes = Slice(packed, at + 4, kJunkSeedBytes);
+    TJunkSeed seed;
+    std::copy(seed_bytes.begin(), seed_bytes.end(), seed.begin());
+    Bytes block(kJunkBlockSize);
+    GenerateJunkBlock(seed, block.data());
+    const std::size_t within = (disc_offset + out.size()) % kJunkBlockSize;
+    if (within + length > kJunkBlockSize) throw std::runtime_error("a junk run past its block");
+    out.insert(out.end(), block.begin() + static_cast<std::ptrdiff_t>(within),
+               block.begin() + static_cast<std::ptrdiff_t>(within + length));
+    at += 4 + kJunkSeedBytes;
   }
   if (out.size() != size) throw std::runtime_error("a packed group of the wrong size");
   return out;
@@ -102,7 +118,7 @@ Bytes ReadRvz(const Bytes& file) {
     Bytes data = Slice(file, offset, stored);
     const std::size_t expanded = packed_size != 0 ? packed_size : size;
     if (data_size & 0x80000000) data = Decompressed(data, expanded);
-    if (packed_size != 0) data = Unpacked(data, size);
+    if (packed_size != 0) data = Unpacked(data, start, size);
     if (data.size() != size) throw std::runtime_error("a group of the wrong size");
     std::copy(data.begin(), data.end(), iso.begin() + static_cast<std::ptrdiff_t>(start));
   }

@@ -1,7 +1,8 @@
 // The output formats against the real tools that read them: Dolphin gives
-// back from an RVZ exactly the image written into it and finds nothing
-// wrong with it; wit reads a CISO as a GameCube disc whose blocks hold the
-// image. A failing write raises the run time's I/O error.
+// back from an RVZ exactly the image written into it, junk grown from its
+// seeds, and finds nothing wrong with it; wit reads a CISO as a GameCube
+// disc whose blocks hold the image. A failing write raises the run time's
+// I/O error.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
@@ -14,6 +15,7 @@
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 #include "formats/format_readers.h"
+#include "formats/junk_disc.h"
 #include "formats/scratch_file.h"
 #include "interop/disc_tools.h"
 #include "output/ciso_writer.h"
@@ -90,6 +92,18 @@ TEST_F(FormatsTest, ZerosCostAnRvzNothing) {
   expected.resize(64 << 20, 0);
   EXPECT_TRUE(RvzRoundTrip(disc, expected.size(), padded_size) == expected);
   EXPECT_LT(padded_size, alone + 1000);
+}
+
+TEST_F(FormatsTest, JunkCostsAnRvzItsSeeds) {
+  if (interop::DolphinTool().empty()) GTEST_SKIP() << "dolphin-tool is not installed";
+  const Bytes disc = FixtureDisc();
+  std::uint64_t alone = 0;
+  RvzRoundTrip(disc, disc.size(), alone);
+  // 64 MiB of junk behind the disc: 2,048 blocks of 32 KiB, 72 bytes each.
+  const Bytes junked = formats::WithJunk(disc, 64 << 20);
+  std::uint64_t with_junk = 0;
+  EXPECT_TRUE(RvzRoundTrip(junked, junked.size(), with_junk) == junked);
+  EXPECT_LT(with_junk, alone + 2048 * 80 + 4096);
 }
 
 TEST_F(FormatsTest, WitReadsACisoAsAGameCubeDisc) {

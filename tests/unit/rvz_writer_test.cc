@@ -9,6 +9,7 @@
 
 #include "fixture/gcm_fixture.h"
 #include "formats/format_readers.h"
+#include "formats/junk_disc.h"
 #include "formats/scratch_file.h"
 
 namespace {
@@ -61,6 +62,11 @@ TEST(RvzWriterTest, GivesBackTheImageFollowedByZeros) {
       {"groups of zeros, and zeros to the end", holes, 65536, 3 * kChunk + 17, {}},
       {"zeros from a group's start", RandomBytes(2 * kChunk, 4), kChunk, 1, {}},
       {"small groups", RandomBytes(200000, 5), 1000, 0, {1, 0x8000, 2}},
+      {"junk in small groups",
+       formats::WithJunk(FixtureDisc(), (4 << 20) + 5),
+       5000,
+       0,
+       {5, 0x8000, 2}},
       {"one byte past the disc head", RandomBytes(0x81, 6), 1, 0, {}},
       {"within the disc head", RandomBytes(0x40, 7), 3, 0x20, {}},
       {"nothing", {}, 1, 0, {}},
@@ -88,6 +94,18 @@ TEST(RvzWriterTest, StoresGroupsOfZerosAsNothing) {
   writer.Write("DATA", 4);
   writer.Finish(1459978240);
   EXPECT_LT(out.Contents().size(), 2000u);
+}
+
+TEST(RvzWriterTest, StoresJunkAsSeeds) {
+  const Bytes disc = FixtureDisc();
+  formats::ScratchFile alone;
+  const std::size_t disc_alone = WriteRvz(disc, 65536, disc.size(), {}, alone).size();
+  // 8 MiB of junk behind it: 256 blocks of 32 KiB, 72 bytes each as seeds.
+  const Bytes junked = formats::WithJunk(disc, (8 << 20) + 1000);
+  formats::ScratchFile out;
+  const Bytes rvz = WriteRvz(junked, 65536, junked.size(), {}, out);
+  EXPECT_TRUE(formats::ReadRvz(rvz) == junked);
+  EXPECT_LT(rvz.size(), disc_alone + 256 * 80 + 4096);
 }
 
 TEST(RvzWriterTest, StoresWhatDoesNotCompressAsItIs) {
