@@ -19,7 +19,8 @@
 # once first, so that they come from the page cache. Each line gives the
 # median with the spread (min-max) over RUNS pairs of the wall time, of the
 # CPU time (user + system), of the per-pair ratios to the reference, and the
-# output's size.
+# output's size. The load averages at the start and the end tell how busy the
+# machine was.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-7}
@@ -50,11 +51,14 @@ column() { tr ' ' '\n' <<<"$1" | grep . | spread "${2:-%.3f}"; }
 
 quotient() { awk -v a="$1" -v b="$2" 'BEGIN {print a / (b < 0.001 ? 0.001 : b)}'; }
 
-# pair NAME OUTPUT REFERENCE_OUTPUT REFERENCE_COMMAND -- COMMAND...
+line() { printf '%-28s %-22s %-22s %-22s %-22s %s\n' "$@"; }
+
+# pair NAME REFERENCE_NAME OUTPUT REFERENCE_OUTPUT REFERENCE_COMMAND -- COMMAND...
 pair() {
-  local name=$1 output=$2 reference_output=$3 reference=$4
-  shift 5
+  local name=$1 reference_name=$2 output=$3 reference_output=$4 reference=$5
+  shift 6
   local i side order r t walls="" cpus="" rwalls="" rcpus="" ratios="" cpu_ratios=""
+  local size reference_size
   for ((i = 0; i < runs; i++)); do
     order="reference tool"
     [ $((i % 2)) -eq 0 ] || order="tool reference"
@@ -64,28 +68,31 @@ pair() {
       if [ "$side" = reference ]; then
         # shellcheck disable=SC2086 # the command's words
         r=$(measure $reference)
+        reference_size=$(stat -c %s "$reference_output")
       else
         t=$(measure "$@")
+        size=$(stat -c %s "$output")
       fi
     done
     walls+="${t% *} " cpus+="${t#* } " rwalls+="${r% *} " rcpus+="${r#* } "
     ratios+="$(quotient "${t% *}" "${r% *}") "
     cpu_ratios+="$(quotient "${t#* }" "${r#* }") "
   done
-  printf '%-34s %-24s %-24s %-26s %s\n' "$reference_output (reference)" "$(column "$rwalls")" \
-    "$(column "$rcpus")" "1" "$(stat -c %s "$reference_output")"
-  printf '%-34s %-24s %-24s %-26s %s\n' "$name" "$(column "$walls")" "$(column "$cpus")" \
-    "$(column "$ratios") CPU $(column "$cpu_ratios")" "$(stat -c %s "$output")"
+  line "$reference_name" "$(column "$rwalls")" "$(column "$rcpus")" 1 1 "$reference_size"
+  line "$name" "$(column "$walls")" "$(column "$cpus")" "$(column "$ratios")" \
+    "$(column "$cpu_ratios")" "$size"
   rm -f "$output" "$reference_output"
 }
 
-echo "$(nproc) cores; $runs pairs per line; $(df -T . | awk 'NR == 2 {print $2}') ($work)"
-printf '%-34s %-24s %-24s %-26s %s\n' "run" "wall s, median (min-max)" "CPU s (user+system)" \
-  "ratio, paired (wall; CPU)" "output bytes"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "$(nproc) cores; $runs pairs per line; $(df -T . | awk 'NR == 2 {print $2}') ($work); load $(load)"
+line "run" "wall s" "CPU s (user+system)" "wall ratio, paired" "CPU ratio, paired" "output bytes"
 for input in mixed junk; do
-  pair "write_image rvz $input.iso" ours.rvz dolphin.rvz \
+  pair "write_image rvz $input.iso" "dolphin-tool $input.iso" ours.rvz dolphin.rvz \
     "$dolphin convert -u $work/user -i $input.iso -o dolphin.rvz -f rvz -b 131072 -c zstd -l 5" \
     -- "$write_image" rvz "$input.iso" ours.rvz
 done
-pair "write_image ciso mixed.iso" ours.ciso copy.iso "cp --reflink=never mixed.iso copy.iso" \
+pair "write_image ciso mixed.iso" "cp mixed.iso" ours.ciso copy.iso \
+  "cp --reflink=never mixed.iso copy.iso" \
   -- "$write_image" ciso mixed.iso ours.ciso
+echo "load at the end: $(load)"
