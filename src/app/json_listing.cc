@@ -22,7 +22,7 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   TOutputNames names;
   for (const TGcmInfo info : images) {
-    const std::string& id = info.GameId;
+    const std::string id = info.GameId();
     listing.complete = listing.complete && info.MissingBytes == 0;
     list.push_back({
         {"number", info.Number},
@@ -54,4 +54,10 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
   };
   listing.document = document.dump(2);
   return listing;
+}
+
+TCommandResult RunJson(const TRun& run) {
+  const TJsonListing listing = JsonListing(run.options.selected_file, run.container->GetGcmList());
+  run.printer.WriteLn(listing.document);
+  return listing.complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/command_table.h"
+#include "app/run.h"
 #include "gcmfile/gcm_file.h"
 
 struct TJsonListing {
@@ -15,5 +17,8 @@ struct TJsonListing {
 // numbers, the disc header's identity, the extraction plan and the output
 // name; valid UTF-8 whatever the titles and the path hold.
 TJsonListing JsonListing(const std::string& container_path, const TGcmList& images);
+
+// -j: the document alone on standard output.
+TCommandResult RunJson(const TRun& run);
 
 #endif  // ZOLVANE_APP_JSON_LISTING_H_

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "record_fields.h"
+
 namespace {
 
 struct Image {
@@ -21,9 +23,9 @@ std::vector<std::string> NamesOf(const std::vector<Image>& table) {
     TGcmInfo info;
     info.Number = static_cast<std::int32_t>(i + 1);
     info.Offset = table[i].start;
-    info.Title = table[i].title;
+    SetField(info.TitleField, table[i].title);
     info.DiscNumber = table[i].disc;
-    info.GameId = std::string("GZV") + table[i].region + "01";
+    SetField(info.GameIdField, std::string("GZV") + table[i].region + "01");
     result.push_back(names.NameFor(info));
   }
   return result;
