@@ -7,7 +7,8 @@
 # the fixture builder's containers on every run) and is kept between runs;
 # a crash, leak or timeout leaves its input in build-fuzz/artifacts/ and makes
 # the script fail. Environment: FUZZ_JOBS runs that many fuzzing processes
-# side by side (default 1).
+# side by side (default 1); FUZZ_TARGET=dat_fuzzer fuzzes the DAT reader
+# instead (corpus in build-fuzz/dat-corpus, seeds in fuzz/dat_seeds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,13 +28,30 @@ fi
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DZOLVANE_FUZZ=ON -DZOLVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target reader_fuzzer fuzz_seeds -j"$(nproc)"
+target="${FUZZ_TARGET:-reader_fuzzer}"
+case $target in
+  reader_fuzzer)
+    targets=(reader_fuzzer fuzz_seeds)
+    corpus=("$build/corpus" "$build/fuzz/seeds")
+    target_options=(-max_len=65536)  # room for a few images with their headers and tables
+    ;;
+  dat_fuzzer)
+    targets=(dat_fuzzer)
+    corpus=("$build/dat-corpus" fuzz/dat_seeds)
+    target_options=(-max_len=16384 -dict=fuzz/dat.dict)
+    ;;
+  *)
+    echo "FUZZ_TARGET: reader_fuzzer or dat_fuzzer" >&2
+    exit 2
+    ;;
+esac
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
-mkdir -p "$build/corpus" "$build/artifacts"
+mkdir -p "${corpus[0]}" "$build/artifacts"
 jobs="${FUZZ_JOBS:-1}"
 options=(
   -max_total_time="$seconds"
-  -max_len=65536      # room for a few images with their headers and tables
+  "${target_options[@]}"
   -timeout=10         # any input that takes this long is a hang
   -rss_limit_mb=2048
   -malloc_limit_mb=512
@@ -42,6 +60,6 @@ options=(
 )
 if [ "$jobs" -gt 1 ]; then options+=(-jobs="$jobs" -workers="$jobs"); fi
 
-echo "Fuzzing the reader for ${seconds}s"
+echo "Fuzzing with $target for ${seconds}s"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$build/fuzz/reader_fuzzer" "${options[@]}" "$@" "$build/corpus" "$build/fuzz/seeds"
+  "$build/fuzz/$target" "${options[@]}" "$@" "${corpus[@]}"

@@ -58,13 +58,18 @@ void GenerateJunkBlock(const TJunkSeed& seed, std::uint8_t* block) {
     state[i] = (state[i - kSeedWords] << 23) ^ (state[i - kSeedWords + 1] >> 9) ^ state[i - 1];
   }
   // A word goes out as its bits 31-24, 25-18, 15-8 and 7-0. Picking the bits
-  // now commutes with the xor steps, and leaves a plain big-endian store.
-  for (std::uint32_t& word : state) word = (word & 0xFF00FFFFu) | ((word >> 2) & 0x00FF0000u);
+  // now commutes with the xor steps, and so does holding each word as its
+  // big-endian bytes: the state's bytes are then the output as they are.
+  for (std::uint32_t& word : state) {
+    std::uint8_t bytes[4];
+    StoreBigEndian((word & 0xFF00FFFFu) | ((word >> 2) & 0x00FF0000u), bytes);
+    std::memcpy(&word, bytes, sizeof(bytes));
+  }
   for (int i = 0; i < 4; ++i) Advance(state);
   for (std::size_t done = 0;;) {
-    const std::size_t words = std::min(kLongLag, (kJunkBlockSize - done) / 4);
-    for (std::size_t i = 0; i < words; ++i) StoreBigEndian(state[i], block + done + 4 * i);
-    done += 4 * words;
+    const std::size_t length = std::min(sizeof(state), kJunkBlockSize - done);
+    std::memcpy(block + done, state, length);
+    done += length;
     if (done == kJunkBlockSize) return;
     Advance(state);
   }
