@@ -18,29 +18,28 @@ void CheckBlocks(std::uint64_t blocks) {
 
 }  // namespace
 
-TCisoWriter::TCisoWriter(rtl::TFile& file) : file_(file), block_(kBlockSize) {}
+TCisoWriter::TCisoWriter(rtl::TFile& file) : file_(file) {}
 
 void TCisoWriter::Write(const void* bytes, std::size_t count) {
   const auto* data = static_cast<const std::uint8_t*>(bytes);
   while (count != 0) {
-    const std::size_t take = std::min(count, block_.size() - filled_);
-    std::memcpy(block_.data() + filled_, data, take);
-    filled_ += take;
+    CheckBlocks(map_.size() + 1);
+    const std::size_t take = std::min<std::size_t>(count, kBlockSize - filled_);
+    if (!IsAllZeros(data, take)) {
+      file_.WriteAt(file_end_ + filled_, data, take);
+      holds_data_ = true;
+    }
+    filled_ += static_cast<std::uint32_t>(take);
     data += take;
     count -= take;
-    if (filled_ == block_.size()) EndBlock();
+    if (filled_ == kBlockSize) EndBlock();
   }
 }
 
 void TCisoWriter::EndBlock() {
-  CheckBlocks(map_.size() + 1);
-  std::fill(block_.begin() + static_cast<std::ptrdiff_t>(filled_), block_.end(), 0);
-  const bool stored = !IsAllZeros(block_.data(), block_.size());
-  if (stored) {
-    file_.WriteAt(file_end_, block_.data(), block_.size());
-    file_end_ += block_.size();
-  }
-  map_.push_back(stored);
+  map_.push_back(holds_data_);
+  if (holds_data_) file_end_ += kBlockSize;
+  holds_data_ = false;
   filled_ = 0;
 }
 
@@ -49,6 +48,8 @@ void TCisoWriter::Finish(std::uint64_t size) {
   if (size < appended) throw std::invalid_argument("CISO image ends before its last bytes");
   CheckBlocks((size + kBlockSize - 1) / kBlockSize);
   if (filled_ != 0) EndBlock();
+  // The last block stored is whole, its end zeros.
+  file_.SetSize(file_end_);
 
   // Blocks past those ended are zeros: absent from the map, as unused.
   std::vector<std::uint8_t> header(kHeaderSize, 0);

@@ -2,6 +2,8 @@
 // ("CISO", the block size, then one byte per block, 1 where the block is
 // stored), then the stored blocks in order. Blocks of zeros are not stored.
 // CISO keeps no length: read back, the image is followed by zeros.
+// Each piece goes to its place in the file as it comes, unless it is zeros:
+// those are left as holes, which read as zeros.
 #ifndef ZOLVANE_OUTPUT_CISO_WRITER_H_
 #define ZOLVANE_OUTPUT_CISO_WRITER_H_
 
@@ -23,18 +25,18 @@ class TCisoWriter : public TImageWriter {
   explicit TCisoWriter(rtl::TFile& file);
 
   void Write(const void* bytes, std::size_t count) override;
-  // Writes out the block being filled and the header.
+  // Ends the block being filled and writes the header.
   void Finish(std::uint64_t size) override;
 
  private:
-  // Stores the block held (the rest of it zeros) unless it is all zeros.
+  // Keeps the block being filled when it holds anything but zeros.
   void EndBlock();
 
   rtl::TFile& file_;
-  std::vector<std::uint8_t> block_;
-  std::size_t filled_ = 0;
-  std::vector<std::uint8_t> map_;  // one byte per block ended so far
-  std::uint64_t file_end_ = kHeaderSize;
+  std::uint32_t filled_ = 0;              // bytes of the block being filled
+  bool holds_data_ = false;               // whether any of them is not zero
+  std::vector<std::uint8_t> map_;         // one byte per block ended so far
+  std::uint64_t file_end_ = kHeaderSize;  // where the block being filled goes
 };
 
 #endif  // ZOLVANE_OUTPUT_CISO_WRITER_H_
