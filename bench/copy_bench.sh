@@ -20,6 +20,8 @@
 # system calls of one run of each, counted by strace -f -c, end the report.
 # Set ZOLVANE_OLD to another zolvane to time it in the same pairs as well.
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 build=$(realpath "${1:-build}")
 runs=${2:-7}
 work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}")
@@ -30,23 +32,6 @@ cd "$work"
 
 [ -f four.gcm ] || "$build/tests/fixture/gcmfixture" big-image four.gcm 512 4
 sync
-
-# Prints "wall cpu" in seconds of the command, its standard output to $out.
-out=/dev/null
-measure() {
-  local TIMEFORMAT='%3R %3U %3S' times
-  times=$({ time "$@" >"$out" 2>/dev/null; } 2>&1)
-  echo "$times" | awk '{printf "%s %.3f\n", $1, $2 + $3}'
-}
-
-# "median (min-max)" of the numbers on standard input.
-spread() {
-  sort -g | awk -v f="${1:-%.3f}" '{v[NR] = $1}
-    END {printf f " (" f "-" f ")", v[int((NR + 1) / 2)], v[1], v[NR]}'
-}
-
-# A / B, B at least the 1 ms that the times resolve.
-quotient() { awk -v a="$1" -v b="$2" 'BEGIN {print a / (b < 0.001 ? 0.001 : b)}'; }
 
 declare -A wall cpu ratio cpu_ratio
 # pair NAME SPACING DIR CP_COMMAND TOOL_COMMAND...: RUNS paired runs.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the reader's fuzzer with clang and runs it for a bounded time.
+# Builds a fuzzer with clang and runs it for a bounded time.
 #
 #   fuzz/run.sh [SECONDS] [extra libFuzzer options...]
 #
-# SECONDS defaults to 60. The corpus grows in build-fuzz/corpus (seeded from
-# the fixture builder's containers on every run) and is kept between runs;
-# a crash, leak or timeout leaves its input in build-fuzz/artifacts/ and makes
-# the script fail. Environment: FUZZ_JOBS runs that many fuzzing processes
-# side by side (default 1); FUZZ_TARGET=dat_fuzzer fuzzes the DAT reader
-# instead (corpus in build-fuzz/dat-corpus, seeds in fuzz/dat_seeds).
+# SECONDS defaults to 60. The reader's corpus grows in build-fuzz/corpus
+# (seeded from the fixture builder's containers on every run), the mapfile
+# parser's in build-fuzz/corpus-mapfile (seeded from fuzz/mapfile_seeds), and
+# both are kept between runs; a crash, leak or timeout leaves its input in
+# build-fuzz/artifacts/ and makes the script fail. Environment: FUZZ_TARGET
+# chooses the fuzzer, reader (the default), mapfile or dat (the DAT reader:
+# corpus in build-fuzz/dat-corpus, seeds in fuzz/dat_seeds; the names with
+# "_fuzzer" behind them work too); FUZZ_JOBS runs that many fuzzing processes
+# side by side (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,32 +29,45 @@ if [ "$installed" -ne 2 ]; then
 fi
 
 build=build-fuzz
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DZOLVANE_FUZZ=ON -DZOLVANE_BUILD_TESTS=OFF >/dev/null
-target="${FUZZ_TARGET:-reader_fuzzer}"
-case $target in
-  reader_fuzzer)
+extra=()
+case "${FUZZ_TARGET:-reader}" in
+  reader | reader_fuzzer)
+    fuzzer=reader_fuzzer
     targets=(reader_fuzzer fuzz_seeds)
-    corpus=("$build/corpus" "$build/fuzz/seeds")
-    target_options=(-max_len=65536)  # room for a few images with their headers and tables
+    corpus="$build/corpus"
+    seeds="$build/fuzz/seeds"
+    max_len=65536 # room for a few images with their headers and tables
     ;;
-  dat_fuzzer)
+  mapfile | mapfile_fuzzer)
+    fuzzer=mapfile_fuzzer
+    targets=(mapfile_fuzzer)
+    corpus="$build/corpus-mapfile"
+    seeds=fuzz/mapfile_seeds
+    max_len=4096 # a few dozen lines: the grammar is all in them
+    ;;
+  dat | dat_fuzzer)
+    fuzzer=dat_fuzzer
     targets=(dat_fuzzer)
-    corpus=("$build/dat-corpus" fuzz/dat_seeds)
-    target_options=(-max_len=16384 -dict=fuzz/dat.dict)
+    corpus="$build/dat-corpus"
+    seeds=fuzz/dat_seeds
+    max_len=16384
+    extra=(-dict=fuzz/dat.dict)
     ;;
   *)
-    echo "FUZZ_TARGET: reader_fuzzer or dat_fuzzer" >&2
+    echo "FUZZ_TARGET must be reader, mapfile or dat" >&2
     exit 2
     ;;
 esac
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DZOLVANE_FUZZ=ON -DZOLVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
-mkdir -p "${corpus[0]}" "$build/artifacts"
+mkdir -p "$corpus" "$build/artifacts"
 jobs="${FUZZ_JOBS:-1}"
 options=(
   -max_total_time="$seconds"
-  "${target_options[@]}"
+  -max_len="$max_len"
+  "${extra[@]}"
   -timeout=10         # any input that takes this long is a hang
   -rss_limit_mb=2048
   -malloc_limit_mb=512
@@ -60,6 +76,6 @@ options=(
 )
 if [ "$jobs" -gt 1 ]; then options+=(-jobs="$jobs" -workers="$jobs"); fi
 
-echo "Fuzzing with $target for ${seconds}s"
+echo "Running $fuzzer for ${seconds}s"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$build/fuzz/$target" "${options[@]}" "$@" "${corpus[@]}"
+  "$build/fuzz/$fuzzer" "${options[@]}" "$@" "$corpus" "$seeds"

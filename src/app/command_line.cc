@@ -12,6 +12,10 @@ bool SetQuiet(TOptions& options, std::string_view) {
   return true;
 }
 
+bool SetLayout(TOptions& options, std::string_view value) {
+  return ParseLayout(value, options.layout);
+}
+
 bool SetSkipExisting(TOptions& options, std::string_view) {
   options.skip_existing = true;
   return true;
@@ -20,6 +24,8 @@ bool SetSkipExisting(TOptions& options, std::string_view) {
 }  // namespace
 
 const TOptionRow kOptions[] = {
+    {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
+     SetLayout},
     {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
      SetSkipExisting},
     {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)", SetQuiet},

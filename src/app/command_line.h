@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/output_naming.h"
 
 // Everything the command line asks for; not changed after parsing.
 struct TOptions {
@@ -18,6 +19,7 @@ struct TOptions {
   std::string output_dir;       // as typed; TCheckedPaths holds it expanded
   std::int32_t gcm_number = 0;  // -e: the image's number, from 1
   // Words that start with "--".
+  TLayout layout = TLayout::kFlat;
   bool quiet = false;          // no progress lines
   bool skip_existing = false;  // an output whose name exists is left alone
 };

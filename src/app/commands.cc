@@ -27,15 +27,15 @@ void WarnIfIncomplete(TLinePrinter& printer, const TGcmInfo& info) {
 void WriteSelection(const TRun& run) {
   TLinePrinter& printer = run.printer;
   if (run.options.command->plain) {
-    printer.WriteLn("Selected file: \"" + run.options.selected_file + "\".");
+    printer.WriteLn("Selected file: \"" + printer.Shown(run.options.selected_file) + "\".");
   } else {
     printer.Write("Selected file: \"");
-    printer.WriteColored(run.options.selected_file, kLightGreen);
+    printer.WriteColored(printer.Shown(run.options.selected_file), kLightGreen);
     printer.WriteLn("\".");
   }
   if (run.options.command->writes_files) {
     printer.Write("Output dir: \"");
-    printer.WriteColored(run.paths.output_dir, kLightGreen);
+    printer.WriteColored(printer.Shown(run.paths.output_dir), kLightGreen);
     printer.WriteLn("\"");
   }
   printer.WriteLn();
@@ -47,8 +47,7 @@ void ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
     TDumpSettings settings;
     settings.quiet = run.options.quiet;
     settings.skip_existing = run.options.skip_existing;
-    DumpGcm(run.printer, *run.container, info,
-            MakeOutputPath(names.NameFor(info), run.paths.output_dir), settings);
+    DumpGcm(run.printer, *run.container, info, run.paths.output_dir, names.NameFor(info), settings);
   }
   WarnIfIncomplete(run.printer, info);
   run.printer.WriteLn();
@@ -72,7 +71,7 @@ bool TestImage(TLinePrinter& printer, const TGcmInfo& info) {
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
   bool incomplete = false;
-  TOutputNames names;
+  TOutputNames names(run.options.layout);
   for (const TGcmInfo info : run.container->GetGcmList()) {
     ReportAndDump(run, info, names);
     incomplete = incomplete || info.MissingBytes != 0;
@@ -89,7 +88,7 @@ TCommandResult RunExtractOne(const TRun& run) {
     return TCommandResult::kNothingDone;
   }
   // The images before it take their names first, as with -a.
-  TOutputNames names;
+  TOutputNames names(run.options.layout);
   const auto index = static_cast<std::size_t>(number - 1);
   for (std::size_t i = 0; i < index; ++i) names.NameFor(images[i]);
   const TGcmInfo info = images[index];

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
+#include "app/output_naming.h"
 #include "gcmfile/container_format.h"
+#include "rtl/directories.h"
 #include "rtl/files.h"
 
 namespace {
@@ -53,17 +56,47 @@ class TRapidUpdatesDuring {
   TLinePrinter& printer_;
 };
 
+// The folders of an output path, made as needed and removed again, when they
+// were made, unless kept.
+class TOutputFolders {
+ public:
+  TOutputFolders(const std::string& output_dir, const std::string& relative_path) {
+    for (std::size_t slash = relative_path.find('/'); slash != std::string::npos;
+         slash = relative_path.find('/', slash + 1)) {
+      const std::string folder = MakeOutputPath(relative_path.substr(0, slash), output_dir);
+      if (rtl::MakeDirectory(folder)) made_.push_back(folder);
+    }
+  }
+  ~TOutputFolders() {
+    if (kept_) return;
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+      rtl::RemoveEmptyDirectory(*folder);
+    }
+  }
+  TOutputFolders(const TOutputFolders&) = delete;
+  TOutputFolders& operator=(const TOutputFolders&) = delete;
+
+  void Keep() { kept_ = true; }
+
+ private:
+  std::vector<std::string> made_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
 void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-             const std::string& output_path, const TDumpSettings& settings) {
-  const std::string name = rtl::ExtractFileName(output_path);
+             const std::string& output_dir, const std::string& relative_path,
+             const TDumpSettings& settings) {
+  const std::string output_path = MakeOutputPath(relative_path, output_dir);
+  const std::string name = printer.Shown(relative_path);
   if (settings.skip_existing &&
       (rtl::FileExists(output_path) || rtl::DirectoryExists(output_path))) {
     printer.WriteLn("Skipping \"" + name + "\": it exists.");
     return;
   }
   RefuseContainerAt(container, output_path);
+  TOutputFolders folders(output_dir, relative_path);
   // The image takes its name only when whole; a failure leaves what was there.
   rtl::TTemporaryFile file(output_path);
   {
@@ -82,6 +115,7 @@ void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
   // Another name may have come to lead to the container meanwhile.
   RefuseContainerAt(container, output_path);
   file.RenameTo(output_path);
+  folders.Keep();
 
   printer.Write("Dumping to \"");
   printer.WriteColored(name, kLightGreen);

@@ -1,5 +1,15 @@
 #include "app/line_printer.h"
 
+#include "utils/title_text.h"
+
+std::string TLinePrinter::Shown(std::string_view text) const {
+  return IsTerminal() ? title_text::EscapeControlBytes(text) : std::string(text);
+}
+
+std::string TLinePrinter::ShownOnErr(std::string_view text) const {
+  return ErrIsTerminal() ? title_text::EscapeControlBytes(text) : std::string(text);
+}
+
 void TLinePrinter::WriteColored(std::string_view text, std::uint8_t foreground,
                                 std::uint8_t background) {
   SetColors(foreground, background);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "rtl/console.h"
@@ -35,6 +36,12 @@ class TLinePrinter {
   virtual void ReturnToLineStart() = 0;
   // While on, a terminal gets the updates at most every few milliseconds.
   virtual void SetRapidUpdates(bool on) = 0;
+
+  // Outside text (a path, an argument) as standard output (error) may show
+  // it: on a terminal, its control characters as "?", so that it cannot
+  // drive the screen; elsewhere as it is.
+  std::string Shown(std::string_view text) const;
+  std::string ShownOnErr(std::string_view text) const;
 
   // `text` in the given colour, then the normal colour again.
   void WriteColored(std::string_view text, std::uint8_t foreground,

@@ -74,7 +74,7 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
   try {
     return RunOnContainer(printer, options, std::get<TCheckedPaths>(checked));
   } catch (const EOutputIsContainer& refusal) {
-    printer.WriteError("Output file \"" + refusal.OutputPath() +
+    printer.WriteError("Output file \"" + printer.Shown(refusal.OutputPath()) +
                        "\" is the multiboot image itself. Stop.");
     return kExitFailed;
   }

@@ -122,9 +122,13 @@ void WriteRefusal(TLinePrinter& printer, const TRefusal& refusal, const std::str
     PrintHelp(printer, program);
     return;
   }
-  WriteErrorFor(printer, refusal.command, RefusalMessage(refusal));
+  const bool for_scripts = refusal.command != nullptr && refusal.command->for_scripts;
+  TRefusal shown = refusal;
+  shown.subject =
+      for_scripts ? printer.ShownOnErr(refusal.subject) : printer.Shown(refusal.subject);
+  WriteErrorFor(printer, refusal.command, RefusalMessage(shown));
   if (refusal.kind != TRefusal::kInvalidSwitch && refusal.kind != TRefusal::kInvalidOption) return;
-  if (refusal.command != nullptr && refusal.command->for_scripts) {
+  if (for_scripts) {
     printer.WriteErrLn("Please use the -help switch to get help.");
     printer.WriteErrLn("");
   } else {

@@ -113,9 +113,9 @@ bool StdErrIsConsole() {
 }
 
 void WriteStdOut(const char* data, std::size_t size) {
-  if (posix::WriteAll(STDOUT_FILENO, data, size)) return;
+  if (WriteAll(STDOUT_FILENO, data, size)) return;
   if (errno == EBADF) RaiseInOutError(kErrorNotOpenForOutput);
-  posix::RaiseErrno();
+  RaiseLastError();
 }
 
 std::string FromUtf8(std::string_view text) {
@@ -123,7 +123,7 @@ std::string FromUtf8(std::string_view text) {
 }
 
 void WriteStdErr(std::string_view text) {
-  posix::WriteAll(STDERR_FILENO, text.data(), text.size());
+  WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 void WriteStdErrText(std::string_view text) {

@@ -34,33 +34,17 @@ bool IsConsole(HANDLE handle) {
 // whatever the console's code page; false with GetLastError set when it fails.
 bool WriteConsoleText(HANDLE console, std::string_view text) {
   const std::wstring wide = win32::Wide(text);
-  for (std::size_t done = 0; done < wide.size();) {
-    std::size_t piece = std::min<std::size_t>(wide.size() - done, 8192);
-    // A surrogate pair goes out in one piece, or the console shows two wrong halves.
-    if (done + piece < wide.size() && wide[done + piece - 1] >= 0xD800 &&
-        wide[done + piece - 1] < 0xDC00) {
-      --piece;
-    }
-    DWORD written = 0;
-    if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(piece), &written, nullptr)) {
-      return false;
-    }
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    done += written;
-  }
-  return true;
-}
-
-// Ctrl+C and Ctrl+Break end the run wherever it is, maybe amid a colour: the
-// console gets the normal colour back, and FALSE lets the next handler run.
-BOOL WINAPI ResetColourOnBreak(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), 7);
-  }
-  return FALSE;
+  return platform::WriteAllWith(
+      wide.data(), wide.size(), [console](const wchar_t* units, std::size_t count) -> std::size_t {
+        std::size_t piece = std::min<std::size_t>(count, 8192);
+        // A surrogate pair goes out in one piece, or the console shows two
+        // wrong halves.
+        if (piece < count && units[piece - 1] >= 0xD800 && units[piece - 1] < 0xDC00) --piece;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, units, static_cast<DWORD>(piece), &written, nullptr)) return 0;
+        if (written == 0) SetLastError(ERROR_WRITE_FAULT);  // asking again would never end
+        return written;
+      });
 }
 
 }  // namespace
@@ -69,7 +53,10 @@ namespace win32 {
 
 void InitConsole() {
   std_out_is_console = IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
-  if (std_out_is_console) SetConsoleCtrlHandler(ResetColourOnBreak, TRUE);
+}
+
+void ResetConsoleColour() {
+  if (std_out_is_console) SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), 7);
 }
 
 }  // namespace win32
@@ -89,12 +76,12 @@ void WriteStdOut(const char* data, std::size_t size) {
   if (out == nullptr || out == INVALID_HANDLE_VALUE) RaiseInOutError(kErrorNotOpenForOutput);
   // Redirected, the text goes out as the UTF-8 bytes it is.
   bool written = std_out_is_console ? WriteConsoleText(out, std::string_view(data, size))
-                                    : win32::WriteAll(out, data, size);
+                                    : WriteAll(win32::HandleValue(out), data, size);
   if (!written) {
     // A standard handle that names nothing (Wine's for a closed descriptor)
     // is a standard output that cannot be used, as a missing one is.
     if (GetLastError() == ERROR_INVALID_HANDLE) RaiseInOutError(kErrorNotOpenForOutput);
-    win32::RaiseLastError();
+    RaiseLastError();
   }
 }
 
@@ -117,7 +104,7 @@ void WriteStdErrText(std::string_view text) {
   if (IsConsole(err)) {
     WriteConsoleText(err, text);
   } else if (err != nullptr && err != INVALID_HANDLE_VALUE) {
-    win32::WriteAll(err, text.data(), text.size());
+    WriteAll(win32::HandleValue(err), text.data(), text.size());
   }
 }
 
@@ -126,7 +113,9 @@ void WriteStdErr(std::string_view text) {
   std::string oem(text);
   CharToOemA(oem.c_str(), oem.data());
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err != nullptr && err != INVALID_HANDLE_VALUE) win32::WriteAll(err, oem.data(), oem.size());
+  if (err != nullptr && err != INVALID_HANDLE_VALUE) {
+    WriteAll(win32::HandleValue(err), oem.data(), oem.size());
+  }
 }
 
 void NoteText(std::string_view) {}

@@ -1,12 +1,10 @@
 // errno as the run time's I/O error codes.
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "rtl/errors.h"
-#include "rtl/posix.h"
+#include "rtl/platform.h"
 
-namespace rtl::posix {
+namespace rtl::platform {
 
 namespace {
 
@@ -31,8 +29,7 @@ constexpr TErrnoCode kErrnoCodes[] = {
     {ENAMETOOLONG, kErrorFilenameTooLong},
 };
 
-}  // namespace
-
+// The I/O error code for an errno value.
 int ErrorCodeOf(int error_number) {
   for (const TErrnoCode& entry : kErrnoCodes) {
     if (entry.error_number == error_number) return entry.code;
@@ -40,19 +37,10 @@ int ErrorCodeOf(int error_number) {
   return kErrorDeviceError;
 }
 
-__attribute__((noinline)) void RaiseErrno() {
+}  // namespace
+
+__attribute__((noinline)) void RaiseLastError() {
   RaiseInOutError(ErrorCodeOf(errno));
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size != 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace rtl::posix
+}  // namespace rtl::platform

@@ -23,21 +23,12 @@ namespace rtl {
 const char kPathDelim = '/';
 const char kPathSeparators[] = "/";
 
-namespace {
-
-int Descriptor(std::intptr_t handle) {
-  if (handle < 0) RaiseInOutError(kErrorFileNotOpen);
-  return static_cast<int>(handle);
-}
-
-}  // namespace
-
 std::string ExpandFileName(std::string_view path) {
   std::string full;
   if (path.empty() || path.front() != '/') {
     std::vector<char> cwd(4096);
     while (getcwd(cwd.data(), cwd.size()) == nullptr) {
-      if (errno != ERANGE) posix::RaiseErrno();
+      if (errno != ERANGE) platform::RaiseLastError();
       cwd.resize(cwd.size() * 2);
     }
     full = cwd.data();
@@ -86,114 +77,201 @@ TFile TFile::OpenRead(const std::string& path) {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ENXIO) RaiseInOutError(kErrorAccessDenied);  // a socket
-  if (fd < 0) posix::RaiseErrno();
+  if (fd < 0) platform::RaiseLastError();
   TFile file(fd);
   struct stat status {};
-  if (fstat(fd, &status) != 0) posix::RaiseErrno();
+  if (fstat(fd, &status) != 0) platform::RaiseLastError();
   if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) RaiseInOutError(kErrorAccessDenied);
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) posix::RaiseErrno();
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) platform::RaiseLastError();
   return file;
-}
-
-TFile TFile::CreateTemporaryBeside(const std::string& path, std::string& temporary_path) {
-  const std::string directory = path.substr(0, path.size() - ExtractFileName(path).size());
-  for (int attempt = 0;; ++attempt) {
-    temporary_path = directory + platform::TemporaryFileName();
-    const int fd =
-        open(temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return TFile(fd);
-    if (errno != EEXIST && errno != EINTR) posix::RaiseErrno();
-    if (attempt == 100) posix::RaiseErrno();
-  }
-}
-
-void RenameReplacing(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) != 0) posix::RaiseErrno();
 }
 
 bool RemoveFile(const std::string& path) noexcept {
   return unlink(path.c_str()) == 0;
 }
 
-TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = -1;
-}
+namespace platform {
 
-TFile& TFile::operator=(TFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ >= 0) close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-TFile::~TFile() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
-}
-
-std::size_t TFile::ReadAt(std::uint64_t position, void* buffer, std::size_t count) {
-  int fd = Descriptor(handle_);
-  auto* bytes = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(fd, bytes + done, count - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) posix::RaiseErrno();
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
-
-void TFile::Write(const void* buffer, std::size_t count) {
-  if (!posix::WriteAll(Descriptor(handle_), static_cast<const char*>(buffer), count))
-    posix::RaiseErrno();
-}
-
-void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
-  const int fd = Descriptor(handle_);
-  const auto* bytes = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = pwrite(fd, bytes + done, count - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) posix::RaiseErrno();
-    done += static_cast<std::size_t>(n);
+std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffer,
+                       std::size_t count) {
+  for (;;) {
+    const ssize_t n = pread(static_cast<int>(handle), buffer, count, static_cast<off_t>(position));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) RaiseLastError();
   }
 }
 
-std::uint64_t TFile::Size() {
+std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = write(static_cast<int>(handle), data, size);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n == 0) {
+      // Accepted yet stored nothing: asking again would never end.
+      errno = EIO;
+      return 0;
+    }
+    if (errno != EINTR) return 0;
+  }
+}
+
+std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
+                        std::size_t size) {
+  for (;;) {
+    const ssize_t n = pwrite(static_cast<int>(handle), data, size, static_cast<off_t>(position));
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n == 0) {
+      errno = EIO;
+      return 0;
+    }
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool CloseFile(std::intptr_t handle) {
+  // After EINTR the descriptor is closed all the same (Linux).
+  return close(static_cast<int>(handle)) == 0 || errno == EINTR;
+}
+
+std::uint64_t FileSize(std::intptr_t handle) {
   // Block devices have no size in their status; seeking to their end tells.
-  const int fd = Descriptor(handle_);
+  const int fd = static_cast<int>(handle);
   const off_t position = lseek(fd, 0, SEEK_CUR);
   const off_t end = lseek(fd, 0, SEEK_END);
-  if (position < 0 || end < 0 || lseek(fd, position, SEEK_SET) < 0) posix::RaiseErrno();
+  if (position < 0 || end < 0 || lseek(fd, position, SEEK_SET) < 0) RaiseLastError();
   return static_cast<std::uint64_t>(end);
 }
 
-void TFile::SetSize(std::uint64_t size) {
-  const int fd = Descriptor(handle_);
-  // Already that long: some file systems (XFS) would wait for the last
-  // writes to reach the disk.
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<std::uint64_t>(status.st_size) == size) {
-    return;
-  }
-  while (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+void SetFileSize(std::intptr_t handle, std::uint64_t size) {
+  while (ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) != 0) {
     // A size past what a file may hold, as a seek there would say.
     if (errno == EINVAL) RaiseInOutError(kErrorNegativeSeek);
-    if (errno != EINTR) posix::RaiseErrno();
+    if (errno != EINTR) RaiseLastError();
   }
 }
 
-void TFile::Close() {
-  int fd = Descriptor(handle_);
-  handle_ = -1;
-  if (close(fd) != 0 && errno != EINTR) posix::RaiseErrno();
+std::intptr_t DuplicateFile(std::intptr_t handle) {
+  const int fd = fcntl(static_cast<int>(handle), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) RaiseLastError();
+  return fd;
 }
+
+void FlushFileData(std::intptr_t handle) {
+  while (fdatasync(static_cast<int>(handle)) != 0) {
+    if (errno == EINVAL) return;  // a file that keeps nothing to flush
+    if (errno != EINTR) RaiseLastError();
+  }
+}
+
+namespace {
+
+TFileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+bool IdentityOf(std::intptr_t handle, TFileIdentity& identity) {
+  struct stat status {};
+  if (fstat(static_cast<int>(handle), &status) != 0) return false;
+  identity = IdentityOf(status);
+  return true;
+}
+
+bool IdentityOf(const std::string& path, TFileIdentity& identity) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return false;
+  identity = IdentityOf(status);
+  return true;
+}
+
+std::intptr_t CreateNewFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno != EEXIST && errno != EINTR) RaiseLastError();
+  return fd;
+}
+
+#if defined(O_TMPFILE)
+
+namespace {
+
+// The name under which the process reaches its open file, "/proc/self/fd/N".
+struct TOpenFileLink {
+  explicit TOpenFileLink(int fd) { std::snprintf(text, sizeof(text), "/proc/self/fd/%d", fd); }
+  char text[32];
+};
+
+}  // namespace
+
+std::intptr_t CreateUnnamedFile(const std::string& directory) {
+  // Without /proc the file could not be linked once complete.
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  int fd;
+  do {
+    // No O_EXCL: it would forbid the link.
+    fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  // The file system (FAT, FUSE, NFS) or the kernel has no unnamed files.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return -1;
+  if (fd < 0) RaiseLastError();
+  return fd;
+}
+
+bool LinkUnnamedFile(std::intptr_t handle, const std::string& path) {
+  // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH before
+  // Linux 6.10.
+  const TOpenFileLink link(static_cast<int>(handle));
+  if (linkat(AT_FDCWD, link.text, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != EEXIST) RaiseLastError();
+  return false;
+}
+
+#else
+
+std::intptr_t CreateUnnamedFile(const std::string&) {
+  return -1;  // no unnamed files on this system
+}
+
+bool LinkUnnamedFile(std::intptr_t, const std::string&) {
+  RaiseInOutError(kErrorDeviceError);  // never made here
+}
+
+#endif
+
+bool MarkDeletePending(std::intptr_t, bool) {
+  return false;  // a file open here is removed by its name alone
+}
+
+bool NameIsFree(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+void RenameReplacing(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) RaiseLastError();
+}
+
+bool RenameIfFree(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) RaiseLastError();
+#endif
+  // No such rename here (NFS, some FUSE file systems): a second name, which
+  // the system gives only when free, then the first one removed.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) RaiseLastError();
+  // No links either (FAT): a look, then the rename, which a rival may beat.
+  if (!NameIsFree(to)) return false;
+  RenameReplacing(from, to);
+  return true;
+}
+
+}  // namespace platform
 
 namespace {
 
@@ -234,9 +312,9 @@ std::uint64_t Clone([[maybe_unused]] int in, [[maybe_unused]] int out,
         errno == EDQUOT || errno == EFBIG) {
       return 0;
     }
-    if (errno != EINTR) posix::RaiseErrno();
+    if (errno != EINTR) platform::RaiseLastError();
   }
-  if (lseek(out, static_cast<off_t>(length), SEEK_CUR) < 0) posix::RaiseErrno();
+  if (lseek(out, static_cast<off_t>(length), SEEK_CUR) < 0) platform::RaiseLastError();
   return length;
 #else
   return 0;
@@ -286,8 +364,8 @@ std::uint64_t SkipHole([[maybe_unused]] int in, [[maybe_unused]] int out,
 }  // namespace
 
 std::uint64_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std::uint64_t count) {
-  int in = Descriptor(source.handle_);
-  int out = Descriptor(handle_);
+  const int in = static_cast<int>(source.OpenHandle());
+  const int out = static_cast<int>(OpenHandle());
   if (const std::uint64_t cloned = Clone(in, out, source_position, count)) return cloned;
   std::uint64_t span = std::min(count, kCopySpan);
   // One search per span: an image that is mostly holes in a sparse container
@@ -315,19 +393,11 @@ std::uint64_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std:
     } else if (done != 0) {
       break;  // what was copied counts; the next call meets the failure again
     } else if (errno != EINTR) {
-      posix::RaiseErrno();
+      platform::RaiseLastError();
     }
   }
 #endif
   return done;
-}
-
-bool TFile::IsSameFile(const std::string& path) const {
-  struct stat named {
-  }, open{};
-  return handle_ >= 0 && stat(path.c_str(), &named) == 0 &&
-         fstat(static_cast<int>(handle_), &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
 }
 
 }  // namespace rtl

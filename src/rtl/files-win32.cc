@@ -15,11 +15,6 @@ const char kPathSeparators[] = "\\:";
 
 namespace {
 
-HANDLE Handle(std::intptr_t handle) {
-  if (handle == -1) RaiseInOutError(kErrorFileNotOpen);
-  return reinterpret_cast<HANDLE>(handle);
-}
-
 // Others may read, write, and remove (a Ctrl+C handler on another thread).
 HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition) {
   return CreateFileW(win32::WidePath(path).c_str(), access,
@@ -56,7 +51,7 @@ std::wstring WidePath(std::string_view utf8_path) {
 
 std::string ExpandFileName(std::string_view path) {
   const std::wstring full = FullPathName(win32::Wide(path));
-  if (full.empty()) win32::RaiseLastError();
+  if (full.empty()) platform::RaiseLastError();
   return win32::Utf8(full);
 }
 
@@ -82,35 +77,10 @@ bool DirectoryExists(const std::string& path) {
 
 TFile TFile::OpenRead(const std::string& path) {
   HANDLE handle = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) win32::RaiseLastError();
-  TFile file(reinterpret_cast<std::intptr_t>(handle));
+  if (handle == INVALID_HANDLE_VALUE) platform::RaiseLastError();
+  TFile file(win32::HandleValue(handle));
   if (GetFileType(handle) != FILE_TYPE_DISK) RaiseInOutError(kErrorAccessDenied);
   return file;
-}
-
-TFile TFile::CreateTemporaryBeside(const std::string& path, std::string& temporary_path) {
-  const std::string directory = path.substr(0, path.size() - ExtractFileName(path).size());
-  for (int attempt = 0;; ++attempt) {
-    temporary_path = directory + platform::TemporaryFileName();
-    HANDLE handle = OpenFile(temporary_path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-    if (handle != INVALID_HANDLE_VALUE) return TFile(reinterpret_cast<std::intptr_t>(handle));
-    if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) win32::RaiseLastError();
-  }
-}
-
-void RenameReplacing(const std::string& from, const std::string& to) {
-  const std::wstring wide_from = win32::WidePath(from);
-  const std::wstring wide_to = win32::WidePath(to);
-  // A file that is open elsewhere (another run's check, a virus scanner)
-  // cannot be replaced until it is closed, which is a moment away.
-  for (int attempt = 0; !MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING);
-       ++attempt) {
-    const DWORD error = GetLastError();
-    if (attempt == 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
-      win32::RaiseLastError();
-    }
-    Sleep(25);
-  }
 }
 
 bool RemoveFile(const std::string& path) noexcept {
@@ -121,114 +91,150 @@ bool RemoveFile(const std::string& path) noexcept {
   }
 }
 
-TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = -1;
-}
-
-TFile& TFile::operator=(TFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-TFile::~TFile() {
-  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
-
-std::size_t TFile::ReadAt(std::uint64_t position, void* buffer, std::size_t count) {
-  HANDLE file = Handle(handle_);
-  auto* bytes = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    std::uint64_t at = position + done;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD piece =
-        static_cast<DWORD>(count - done < win32::kMaxTransfer ? count - done : win32::kMaxTransfer);
-    DWORD got = 0;
-    if (!ReadFile(file, bytes + done, piece, &got, &where)) {
-      DWORD error = GetLastError();
-      if (error == ERROR_HANDLE_EOF) break;  // at or past the end
-      RaiseInOutError(static_cast<int>(error));
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
-void TFile::Write(const void* buffer, std::size_t count) {
-  if (!win32::WriteAll(Handle(handle_), static_cast<const char*>(buffer), count))
-    win32::RaiseLastError();
-}
-
-void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
-  HANDLE file = Handle(handle_);
-  const auto* bytes = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    std::uint64_t at = position + done;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD piece =
-        static_cast<DWORD>(count - done < win32::kMaxTransfer ? count - done : win32::kMaxTransfer);
-    DWORD written = 0;
-    if (!WriteFile(file, bytes + done, piece, &written, &where)) win32::RaiseLastError();
-    // Accepted yet stored nothing: asking again would never end.
-    if (written == 0) RaiseInOutError(ERROR_WRITE_FAULT);
-    done += written;
-  }
-}
-
-std::uint64_t TFile::Size() {
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(Handle(handle_), &size)) win32::RaiseLastError();
-  return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-void TFile::SetSize(std::uint64_t size) {
-  // Already that long: Wine lengthens a file by writing a byte past the new
-  // end, which a file that fits its disk exactly has no room for.
-  if (Size() == size) return;
-  LARGE_INTEGER end;
-  end.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFilePointerEx(Handle(handle_), end, nullptr, FILE_BEGIN) ||
-      !SetEndOfFile(Handle(handle_))) {
-    win32::RaiseLastError();
-  }
-}
-
-void TFile::Close() {
-  HANDLE file = Handle(handle_);
-  handle_ = -1;
-  if (!CloseHandle(file)) win32::RaiseLastError();
-}
-
 std::uint64_t TFile::CopyFrom(TFile&, std::uint64_t, std::uint64_t) {
   return 0;  // no system copy between open files here; the caller copies
 }
 
-bool TFile::IsSameFile(const std::string& path) const {
-  if (handle_ == -1) return false;
+namespace platform {
+
+std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffer,
+                       std::size_t count) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(position);
+  where.OffsetHigh = static_cast<DWORD>(position >> 32);
+  DWORD got = 0;
+  if (!ReadFile(win32::Handle(handle), buffer, win32::Piece(count), &got, &where)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;  // at or past the end
+    RaiseLastError();
+  }
+  return got;
+}
+
+std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) {
+  DWORD written = 0;
+  if (!WriteFile(win32::Handle(handle), data, win32::Piece(size), &written, nullptr)) return 0;
+  // Accepted yet stored nothing: asking again would never end.
+  if (written == 0) SetLastError(ERROR_WRITE_FAULT);
+  return written;
+}
+
+std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
+                        std::size_t size) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(position);
+  where.OffsetHigh = static_cast<DWORD>(position >> 32);
+  DWORD written = 0;
+  if (!WriteFile(win32::Handle(handle), data, win32::Piece(size), &written, &where)) return 0;
+  if (written == 0) SetLastError(ERROR_WRITE_FAULT);
+  return written;
+}
+
+bool CloseFile(std::intptr_t handle) {
+  return CloseHandle(win32::Handle(handle)) != 0;
+}
+
+std::uint64_t FileSize(std::intptr_t handle) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(win32::Handle(handle), &size)) RaiseLastError();
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void SetFileSize(std::intptr_t handle, std::uint64_t size) {
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(win32::Handle(handle), end, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(win32::Handle(handle))) {
+    RaiseLastError();
+  }
+}
+
+std::intptr_t DuplicateFile(std::intptr_t handle) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), win32::Handle(handle), GetCurrentProcess(), &copy, 0,
+                       FALSE, DUPLICATE_SAME_ACCESS)) {
+    RaiseLastError();
+  }
+  return win32::HandleValue(copy);
+}
+
+void FlushFileData(std::intptr_t handle) {
+  if (!FlushFileBuffers(win32::Handle(handle))) RaiseLastError();
+}
+
+bool IdentityOf(std::intptr_t handle, TFileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(win32::Handle(handle), &info)) return false;
+  identity = {info.dwVolumeSerialNumber,
+              std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return true;
+}
+
+bool IdentityOf(const std::string& path, TFileIdentity& identity) {
   // No access asked for: the identity is all that is read.
   HANDLE named = CreateFileW(win32::WidePath(path).c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION named_info{};
-  BY_HANDLE_FILE_INFORMATION open_info{};
-  bool same = GetFileInformationByHandle(named, &named_info) &&
-              GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &open_info) &&
-              named_info.dwVolumeSerialNumber == open_info.dwVolumeSerialNumber &&
-              named_info.nFileIndexHigh == open_info.nFileIndexHigh &&
-              named_info.nFileIndexLow == open_info.nFileIndexLow;
+  const bool known = IdentityOf(win32::HandleValue(named), identity);
   CloseHandle(named);
-  return same;
+  return known;
 }
+
+std::intptr_t CreateNewFile(const std::string& path) {
+  // DELETE, so that the file can be marked delete pending.
+  HANDLE handle = OpenFile(path, GENERIC_WRITE | DELETE, CREATE_NEW);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) RaiseLastError();
+  return win32::HandleValue(handle);
+}
+
+std::intptr_t CreateUnnamedFile(const std::string&) {
+  return -1;  // every file has a name here; delete pending stands in
+}
+
+bool LinkUnnamedFile(std::intptr_t, const std::string&) {
+  RaiseInOutError(kErrorDeviceError);  // never made here
+}
+
+bool MarkDeletePending(std::intptr_t handle, bool pending) {
+  FILE_DISPOSITION_INFO disposition{pending};
+  return SetFileInformationByHandle(win32::Handle(handle), FileDispositionInfo, &disposition,
+                                    sizeof(disposition)) != 0;
+}
+
+bool NameIsFree(const std::string& path) {
+  return GetFileAttributesW(win32::WidePath(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+         GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// False when `to` is taken and `flags` do not say to replace it. A file that
+// is open elsewhere (another run's check, a virus scanner) cannot be replaced
+// until it is closed, which is a moment away.
+bool Move(const std::string& from, const std::string& to, DWORD flags) {
+  const std::wstring wide_from = win32::WidePath(from);
+  const std::wstring wide_to = win32::WidePath(to);
+  for (int attempt = 0; !MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags); ++attempt) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    if (attempt == 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      RaiseLastError();
+    }
+    Sleep(25);
+  }
+  return true;
+}
+
+}  // namespace
+
+void RenameReplacing(const std::string& from, const std::string& to) {
+  if (!Move(from, to, MOVEFILE_REPLACE_EXISTING)) RaiseLastError();
+}
+
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  return Move(from, to, 0);
+}
+
+}  // namespace platform
 
 }  // namespace rtl

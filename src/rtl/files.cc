@@ -13,6 +13,100 @@ std::string ExtractFileName(std::string_view path, std::string_view separators) 
   return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
+bool FileStartsWith(const std::string& path, std::string_view bytes) {
+  try {
+    TFile file = TFile::OpenRead(path);
+    std::string head(bytes.size(), '\0');
+    return file.ReadAt(0, head.data(), head.size()) == head.size() && head == bytes;
+  } catch (const EInOutError&) {
+    return false;
+  }
+}
+
+// --------------------------------------------------------------- files
+
+TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = -1;
+}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != -1) platform::CloseFile(handle_);
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+TFile::~TFile() {
+  if (handle_ != -1) platform::CloseFile(handle_);
+}
+
+std::intptr_t TFile::OpenHandle() const {
+  if (handle_ == -1) RaiseInOutError(kErrorFileNotOpen);
+  return handle_;
+}
+
+std::size_t TFile::ReadAt(std::uint64_t position, void* buffer, std::size_t count) {
+  const std::intptr_t handle = OpenHandle();
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t n = platform::ReadSomeAt(handle, position + done, bytes + done, count - done);
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void TFile::Write(const void* buffer, std::size_t count) {
+  if (!platform::WriteAll(OpenHandle(), static_cast<const char*>(buffer), count)) {
+    platform::RaiseLastError();
+  }
+}
+
+void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
+  const std::intptr_t handle = OpenHandle();
+  const auto* bytes = static_cast<const char*>(buffer);
+  const auto write_some = [&](const char* data, std::size_t size) {
+    return platform::WriteSomeAt(handle, position + static_cast<std::uint64_t>(data - bytes), data,
+                                 size);
+  };
+  if (!platform::WriteAllWith(bytes, count, write_some)) platform::RaiseLastError();
+}
+
+std::uint64_t TFile::Size() {
+  return platform::FileSize(OpenHandle());
+}
+
+void TFile::SetSize(std::uint64_t size) {
+  // Already that long: some file systems (XFS) would wait for the last writes
+  // to reach the disk, and Wine lengthens a file by writing a byte past the
+  // new end, which a file that fits its disk exactly has no room for.
+  if (Size() != size) platform::SetFileSize(OpenHandle(), size);
+}
+
+void TFile::Close() {
+  const std::intptr_t handle = OpenHandle();
+  handle_ = -1;
+  if (!platform::CloseFile(handle)) platform::RaiseLastError();
+}
+
+bool TFile::IsSameFile(const std::string& path) const {
+  platform::TFileIdentity named{};
+  platform::TFileIdentity open{};
+  return handle_ != -1 && platform::IdentityOf(path, named) &&
+         platform::IdentityOf(handle_, open) && named == open;
+}
+
+bool platform::WriteAll(std::intptr_t handle, const char* data, std::size_t size) {
+  return WriteAllWith(data, size, [handle](const char* bytes, std::size_t count) {
+    return WriteSome(handle, bytes, count);
+  });
+}
+
+// ------------------------------------------------------ temporary files
+
 std::string platform::TemporaryFileName() {
   static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   static std::uint64_t counter = 0;
@@ -31,32 +125,89 @@ std::string platform::TemporaryFileName() {
   return name;
 }
 
-bool FileStartsWith(const std::string& path, std::string_view bytes) {
-  try {
-    TFile file = TFile::OpenRead(path);
-    std::string head(bytes.size(), '\0');
-    return file.ReadAt(0, head.data(), head.size()) == head.size() && head == bytes;
-  } catch (const EInOutError&) {
-    return false;
+namespace {
+
+// Offers `take` fresh temporary names in `directory` until it takes one
+// (returns true); the system's error when a hundred in a row are taken.
+template <typename Take>
+std::string FreshTemporaryName(const std::string& directory, Take take) {
+  for (int attempt = 0;; ++attempt) {
+    std::string path = directory + platform::TemporaryFileName();
+    if (take(path)) return path;
+    if (attempt == 100) platform::RaiseLastError();
   }
 }
 
+}  // namespace
+
 TTemporaryFile::TTemporaryFile(const std::string& path)
-    : file_(TFile::CreateTemporaryBeside(path, path_)) {
-  platform::RemoveOnInterrupt(path_.c_str());
+    : directory_(path.substr(0, path.size() - ExtractFileName(path).size())) {
+  file_ = TFile(platform::CreateUnnamedFile(directory_));
+  if (file_.handle_ == -1) {
+    path_ = FreshTemporaryName(directory_, [this](const std::string& name) {
+      file_ = TFile(platform::CreateNewFile(name));
+      return file_.handle_ != -1;
+    });
+    platform::RemoveOnInterrupt(path_.c_str());
+    delete_pending_ = platform::MarkDeletePending(file_.handle_, true);
+  }
+  try {
+    keeper_ = TFile(platform::DuplicateFile(file_.handle_));
+  } catch (...) {
+    Discard();
+    platform::RemoveOnInterrupt(nullptr);
+    throw;
+  }
 }
 
 TTemporaryFile::~TTemporaryFile() {
-  if (!renamed_) {
-    { TFile closing = std::move(file_); }  // Windows removes no open file
-    RemoveFile(path_);
-  }
+  if (!renamed_) Discard();
   platform::RemoveOnInterrupt(nullptr);
 }
 
+void TTemporaryFile::Discard() noexcept {
+  // An unnamed or delete-pending file goes with its last handle; Windows
+  // removes no open file.
+  file_ = TFile();
+  keeper_ = TFile();
+  if (!path_.empty() && !delete_pending_) RemoveFile(path_);
+}
+
+void TTemporaryFile::Reveal() {
+  if (path_.empty()) {
+    path_ = FreshTemporaryName(directory_, [this](const std::string& name) {
+      return platform::LinkUnnamedFile(keeper_.OpenHandle(), name);
+    });
+    platform::RemoveOnInterrupt(path_.c_str());
+  }
+  if (delete_pending_) {
+    if (!platform::MarkDeletePending(keeper_.OpenHandle(), false)) platform::RaiseLastError();
+    delete_pending_ = false;
+  }
+}
+
 void TTemporaryFile::RenameTo(const std::string& path) {
-  RenameReplacing(path_, path);
+  // Replacing a file, the rename may reach the disk before the data does
+  // (XFS, ext4 without auto_da_alloc): a power cut would leave an empty file
+  // where a good one was. Onto a free name nothing is lost, and nothing waits.
+  if (!platform::NameIsFree(path)) platform::FlushFileData(keeper_.OpenHandle());
+  Reveal();
+  platform::RenameReplacing(path_, path);
+  FinishRename();
+}
+
+bool TTemporaryFile::RenameToIfFree(const std::string& path) {
+  Reveal();
+  if (!platform::RenameIfFree(path_, path)) return false;
+  FinishRename();
+  return true;
+}
+
+void TTemporaryFile::FinishRename() {
   renamed_ = true;
+  // Windows lets no one else open a file while a handle with DELETE access
+  // is open on it.
+  keeper_ = TFile();
 }
 
 }  // namespace rtl

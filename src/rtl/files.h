@@ -33,10 +33,6 @@ class TFile {
   // reading and writing it. Anything else (a FIFO, a socket, a terminal) is
   // refused with kErrorAccessDenied at once, without waiting for a writer.
   static TFile OpenRead(const std::string& path);
-  // Creates a new file for reading and writing in the directory of `path`,
-  // named ".zolvane-" and six random characters, never through a link and
-  // never over an existing entry; its path goes to `temporary_path`.
-  static TFile CreateTemporaryBeside(const std::string& path, std::string& temporary_path);
 
   TFile(TFile&& other) noexcept;
   TFile& operator=(TFile&& other) noexcept;
@@ -76,13 +72,12 @@ class TFile {
   bool IsSameFile(const std::string& path) const;
 
  private:
-  explicit TFile(std::intptr_t handle) : handle_(handle) {}
+  friend class TTemporaryFile;
+  explicit TFile(std::intptr_t handle = -1) : handle_(handle) {}
+  // The handle, or kErrorFileNotOpen once closed.
+  std::intptr_t OpenHandle() const;
   std::intptr_t handle_;
 };
-
-// Gives the file at `from` the name `to` in one step, replacing an entry of
-// that name (a symbolic link itself, never what it points at).
-void RenameReplacing(const std::string& from, const std::string& to);
 
 // Removes the file; false when it cannot.
 bool RemoveFile(const std::string& path) noexcept;
@@ -91,9 +86,14 @@ bool RemoveFile(const std::string& path) noexcept;
 // be read and starts with `bytes`.
 bool FileStartsWith(const std::string& path, std::string_view bytes);
 
-// A file being written that takes its name only when complete: created by
-// TFile::CreateTemporaryBeside, and removed when given up, by destruction
-// or by an interruption of the process (a signal, Ctrl+C). One at a time.
+// A file being written, for writing only, that takes its name only when
+// complete. While it is written it has no name where the system allows
+// (Linux: O_TMPFILE), or goes with the process however it ends (Windows: it is
+// marked delete pending), so that even a killed run leaves nothing behind.
+// Elsewhere it is named ".zolvane-" and six random characters beside what it
+// becomes, created exclusively with mode 0666 less the umask, never through a
+// link, and removed when given up: by destruction, or by a signal that ends
+// the process (Ctrl+C on Windows); only SIGKILL can leave it. One at a time.
 class TTemporaryFile {
  public:
   // The temporary file for what becomes `path`.
@@ -103,12 +103,29 @@ class TTemporaryFile {
   TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
   TFile& File() { return file_; }
-  // Renames the file, closed by now, onto `path`.
+  // Renames the file, closed by now, onto `path`, replacing an entry of that
+  // name (a symbolic link itself, never what it points at). When it replaces
+  // one, the file's data reaches the disk first, so that a power cut leaves
+  // the old file or the new one, never an empty one.
   void RenameTo(const std::string& path);
+  // Renames the file, closed by now, onto `path` only when no directory entry
+  // has that name, in one step where the file system allows; false, and the
+  // file kept for another name, when the name is taken.
+  bool RenameToIfFree(const std::string& path);
 
  private:
-  std::string path_;
+  // Gives the file a name, and takes back its delete-pending mark.
+  void Reveal();
+  // Closes the file, and removes it by its name when it has one.
+  void Discard() noexcept;
+  // Notes the rename, and closes what was kept open for it.
+  void FinishRename();
+
+  std::string directory_;  // empty, or with its separator at the end
+  std::string path_;       // the temporary name; empty while it has none
   TFile file_;
+  TFile keeper_;  // keeps the file open once File() is closed, until renamed
+  bool delete_pending_ = false;
   bool renamed_ = false;
 };
 

@@ -29,9 +29,11 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+// Only a signal left at its default action: one ignored by whoever started
+// the run stays ignored, and a sanitizer keeps its own.
 void Handle(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
-  if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) return;
+  if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;
   action = {};
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART;
@@ -39,6 +41,18 @@ void Handle(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// Every signal whose default action ends the process, but for SIGKILL, which
+// no handler sees, and SIGPIPE and SIGXFSZ, which the run ignores.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#if defined(__linux__)
+    SIGSTKFLT, SIGIO,   SIGPWR,  // elsewhere SIGIO is ignored by default
+#endif
+};
+
+// Leaves no temporary file behind and the terminal in its own colour, then
+// ends the process by the signal, so that the shell sees 128 + its number.
 void RemoveResetAndReraise(int signal_number) {
   if (const char* path = PathRemovedOnInterrupt()) unlink(path);
   posix::ResetTerminalColour();
@@ -70,9 +84,12 @@ std::vector<std::string> Init(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   posix::InitConsole();
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal_number : kEndingSignals) Handle(signal_number, RemoveResetAndReraise);
+#if defined(SIGRTMIN)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     Handle(signal_number, RemoveResetAndReraise);
   }
+#endif
   if (posix::SendsColour()) Handle(SIGTSTP, ResetAndStop);
   std::vector<std::string> arguments(argv, argv + argc);
   if (arguments.empty()) arguments.emplace_back();

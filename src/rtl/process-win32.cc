@@ -1,10 +1,9 @@
 // The process on Windows: its own command line, split by the run time, as
 // UTF-8.
-#include <atomic>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "rtl/files.h"
 #include "rtl/platform.h"
 #include "rtl/process.h"
 #include "rtl/win32.h"
@@ -13,17 +12,15 @@ namespace rtl::platform {
 
 namespace {
 
-// Runs on a thread of its own; the file's handle lets it be removed while
-// open, and it goes when the process ends.
-BOOL WINAPI RemoveOnCtrl(DWORD) {
-  if (const char* path = PathRemovedOnInterrupt()) {
-    try {
-      DeleteFileW(win32::WidePath(path).c_str());
-    } catch (const std::bad_alloc&) {
-      // Nothing more to do on the way out.
-    }
-  }
-  return FALSE;  // on to the default handler, which ends the process
+// Ctrl+C, Ctrl+Break or a closed console end the run wherever it is, maybe
+// amid a colour or a copy: the temporary file goes (a delete-pending one goes
+// with the process anyway), the console gets its normal colour back, and the
+// run ends as Windows ends an interrupted program, also under Wine (whose
+// default ends it with 0). Runs on a thread of its own.
+BOOL WINAPI EndOnCtrl(DWORD) {
+  if (const char* path = PathRemovedOnInterrupt()) RemoveFile(path);
+  win32::ResetConsoleColour();
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 std::string ModuleFileName() {
@@ -39,7 +36,7 @@ std::string ModuleFileName() {
 
 std::vector<std::string> Init(int, char**) {
   win32::InitConsole();
-  SetConsoleCtrlHandler(RemoveOnCtrl, TRUE);
+  SetConsoleCtrlHandler(EndOnCtrl, TRUE);
   // The C run time's own splitting of the command line follows other rules.
   // UTF-8 keeps blanks and double quotes single bytes, so the split holds.
   std::vector<std::string> arguments = SplitCommandLine(win32::Utf8(GetCommandLineW()));

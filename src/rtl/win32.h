@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,19 @@
 
 namespace rtl::win32 {
 
-// Raises EInOutError for GetLastError().
-[[noreturn]] void RaiseLastError();
-
-// Writes all bytes to `handle`; false with GetLastError set when it fails.
-bool WriteAll(HANDLE handle, const char* data, std::size_t size);
+// A file's handle as the run time keeps it, and back.
+inline HANDLE Handle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+inline std::intptr_t HandleValue(HANDLE handle) {
+  return reinterpret_cast<std::intptr_t>(handle);
+}
 
 // Reads and writes go in pieces that a DWORD count holds.
-constexpr std::size_t kMaxTransfer = 1u << 30;
+inline DWORD Piece(std::size_t count) {
+  constexpr std::size_t kMaxTransfer = 1u << 30;
+  return static_cast<DWORD>(count < kMaxTransfer ? count : kMaxTransfer);
+}
 
 // The tool's UTF-8 text as the wide API's UTF-16, and back.
 inline std::wstring Wide(std::string_view utf8) {
@@ -36,6 +42,9 @@ std::wstring WidePath(std::string_view utf8_path);
 
 // Notes whether standard output is a console; called once, first.
 void InitConsole();
+
+// The console's normal colour again, when standard output is a console.
+void ResetConsoleColour();
 
 }  // namespace rtl::win32
 

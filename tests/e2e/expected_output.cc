@@ -54,6 +54,8 @@ std::string MoreCommands() {
          "           --version   Show the version\n"
          "\n"
          "Options:\n"
+         "           --layout flat|library|games   how outputs are named and placed (default "
+         "flat)\n"
          "           --skip-existing               an output whose name exists is left alone\n"
          "           --quiet                       no progress lines (the report and the done "
          "line stay)\n";

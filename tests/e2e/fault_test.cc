@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/expected_output.h"
+#include "e2e/output_safety.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
@@ -207,10 +208,11 @@ TEST_F(FaultTest, HostileContainersEndInTime) {
 // ------------------------------------------------------------ permissions
 
 // Runs the tool as an unprivileged user when the tests run as root (as CI
-// does), where no permission would stop it.
+// does), where no permission would stop it: a shell prefix.
 std::string AsUnprivilegedUser() {
-  return geteuid() == 0 ? "set -- setpriv --reuid=nobody --regid=nogroup --clear-groups \"$@\";"
-                        : "";
+  std::string command;
+  for (const std::string& word : e2e::AsUnprivilegedUser()) command += word + " ";
+  return command.empty() ? "" : "set -- " + command + "\"$@\";";
 }
 
 class PermissionTest : public FaultTest {

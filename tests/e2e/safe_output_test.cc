@@ -4,26 +4,21 @@
 // and no temporary file may stay.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "e2e/expected_output.h"
+#include "e2e/output_safety.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
@@ -31,44 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::BuildGcm;
-using fixture::Container;
-using fixture::FstNode;
-using fixture::GcmImage;
+using e2e::BackupContainer;
+using e2e::ImageIn;
 
 const char kOutput[] = "out/backup.gcm";
-
-// A container whose one image, titled "BACKUP", is `size` bytes long (a
-// multiple of 4); without `data` its file's bytes are holes.
-Container BackupContainer(std::uint32_t size, bool data = true, std::uint8_t version = 0) {
-  GcmImage image;
-  image.title = "BACKUP";
-  image.version = version;
-  image.with_file_data = data;
-  image.root = {FstNode::File("pad.bin", 0)};
-  image.root[0].length = size - BuildGcm(image).data_end;
-  return Container().AddImage(0x8000, BuildGcm(image).bytes).WithSize(0x8000 + std::uint64_t{size});
-}
-
-std::string Image(const std::string& container) {
-  return e2e::ReadFile(container).substr(0x8000);
-}
-
-// A file system mounted for the length of a test.
-class Mount {
- public:
-  Mount(const std::string& command, std::string point) : point_(std::move(point)) {
-    mounted_ = std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-  }
-  ~Mount() {
-    if (mounted_) umount2(point_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  std::string point_;
-  bool mounted_;
-};
 
 class SafeOutputTest : public testing::Test {
  protected:
@@ -114,7 +75,7 @@ TEST_F(SafeOutputTest, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
     const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
     ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+    ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
   }
 }
 
@@ -153,7 +114,7 @@ TEST_F(SafeOutputTest, APlantedLinkInAFolderSharedWithAnotherUser) {
       ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), as_user);
       if (c.replaced) {
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+        ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
       } else {
         ExpectFailure(run, "Accès au fichier refusé");
         ExpectUntouched(before);
@@ -183,7 +144,7 @@ TEST_F(SafeOutputTest, AFailedReextractionLeavesTheEarlierCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<Mount> small;
+    std::optional<e2e::Mount> small;
     if (!c.tmpfs_size.empty()) {
       small.emplace("mount -t tmpfs -o size=" + c.tmpfs_size + " tmpfs " + dir_.Path("out"),
                     dir_.Path("out"));
@@ -204,14 +165,14 @@ TEST_F(SafeOutputTest, TheExactlyFittingImageFits) {
   // tmpfs counts whole pages: an image of 64 pages on a tmpfs of 64 pages.
   const std::uint32_t pages = 64;
   BackupContainer(pages * 4096).WriteTo(dir_.Path("in.gcm"));
-  Mount tight(
+  e2e::Mount tight(
       "mount -t tmpfs -o size=" + std::to_string(pages * 4096) + " tmpfs " + dir_.Path("out"),
       dir_.Path("out"));
   if (!tight.Mounted()) GTEST_SKIP() << "cannot mount a file system here";
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root());
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+  ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
 }
 
 TEST_F(SafeOutputTest, TheContainerThroughAMirrorIsRefused) {
@@ -220,7 +181,7 @@ TEST_F(SafeOutputTest, TheContainerThroughAMirrorIsRefused) {
   if (std::system("command -v bindfs >/dev/null") != 0) GTEST_SKIP() << "bindfs is missing";
   BackupContainer(0x10000).WriteTo(dir_.Path("backup.gcm"));
   e2e::TempDir mirror;
-  Mount bound("bindfs " + dir_.Root() + " " + mirror.Root(), mirror.Root());
+  e2e::Mount bound("bindfs " + dir_.Root() + " " + mirror.Root(), mirror.Root());
   if (!bound.Mounted()) GTEST_SKIP() << "cannot mount with FUSE here";
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   ToolRun run = RunTool({"-a", dir_.Path("backup.gcm"), mirror.Root()}, dir_.Root());
@@ -246,7 +207,7 @@ TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
   // Two containers with different images of one title.
   BackupContainer(kMidSize, true, 1).WriteTo(dir_.Path("one.gcm"));
   BackupContainer(kMidSize / 2, true, 2).WriteTo(dir_.Path("two.gcm"));
-  const std::string images[] = {Image(dir_.Path("one.gcm")), Image(dir_.Path("two.gcm"))};
+  const std::string images[] = {ImageIn(dir_.Path("one.gcm")), ImageIn(dir_.Path("two.gcm"))};
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   for (int round = 0; round < 3; ++round) {
     ToolRun runs[2];
@@ -266,7 +227,7 @@ TEST_F(SafeOutputTest, ClosedStandardDescriptorsTakeNoReport) {
   BackupContainer(0x10000).WriteTo(dir_.Path("in.gcm"));
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   ToolRun run = RunTool({"-e", "1", "in.gcm", "out"}, dir_.Root(), "exec <&- >&-;");
-  ExpectOnlyOutputReplaced(before, Image(dir_.Path("in.gcm")));
+  ExpectOnlyOutputReplaced(before, ImageIn(dir_.Path("in.gcm")));
   if (!e2e::TargetIsWindows()) ExpectFailure(run, "Erreur E/S 105");
 }
 
@@ -291,123 +252,116 @@ TEST_F(SafeOutputTest, AContainerThatIsNoFileIsRefusedAtOnce) {
   close(listener);
 }
 
-// ---------------------------------------------------------- on a terminal
+// ------------------------------------------------------- interrupted runs
 
-// The tool on a pseudo terminal that is read only when asked: once its
-// buffer is full, the tool waits in a write, part way through a copy.
-class TerminalRun {
- public:
-  TerminalRun(const std::vector<std::string>& args, const std::string& cwd) {
-    int slave = -1;
-    openpty(&master_, &slave, nullptr, nullptr, nullptr);
-    child_ = fork();
-    if (child_ == 0) {
-      setpgid(0, 0);  // a group of its own, which a stop signal may stop
-      const rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      if (chdir(cwd.c_str()) != 0) _exit(126);
-      dup2(slave, STDOUT_FILENO);
-      dup2(slave, STDERR_FILENO);
-      setenv("TERM", "xterm", 1);
-      unsetenv("NO_COLOR");
-      std::vector<std::string> command = {ToolPath()};
-      command.insert(command.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& arg : command) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(slave);
-  }
-  ~TerminalRun() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    close(master_);
-  }
-
-  // Reads what the terminal got until the tool stops or ends; returns its
-  // wait status.
-  int ReadUntilStoppedOrEnded() {
-    int status = 0;
-    for (;;) {
-      pollfd ready{master_, POLLIN, 0};
-      if (poll(&ready, 1, 10) > 0) {
-        char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof(buffer));
-        if (n > 0) out_.append(buffer, static_cast<std::size_t>(n));
-      }
-      if (waitpid(child_, &status, WNOHANG | WUNTRACED) == child_) break;
-    }
-    if (WIFSIGNALED(status) || WIFEXITED(status)) {
-      child_ = -1;
-      for (char buffer[4096]; ReadAvailable(buffer, sizeof(buffer));) {
-      }
-    }
-    return status;
-  }
-  void Signal(int signal_number) { kill(child_, signal_number); }
-  pid_t Pid() const { return child_; }
-  std::string& Out() { return out_; }
-
- private:
-  // The terminal hands on what was written with a delay of its own.
-  bool ReadAvailable(char* buffer, std::size_t size) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) return false;
-    const ssize_t n = read(master_, buffer, size);
-    if (n <= 0) return false;
-    out_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int master_;
-  pid_t child_;
-  std::string out_;
-};
-
-// Waits until the tool has its temporary file and sleeps in a write to the
-// full terminal.
-bool WaitInTheMiddleOfTheCopy(pid_t pid, const std::string& dir) {
-  for (int waited = 0; waited < 20000; waited += 10) {
-    bool has_temporary = false;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      has_temporary |= entry.path().filename().string().rfind(".zolvane-", 0) == 0;
-    }
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pid_field, name, state;
-    stat >> pid_field >> name >> state;
-    if (has_temporary && state == "S") return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-class SafeOutputOnATerminalTest : public SafeOutputTest {
+class InterruptedRunTest : public SafeOutputTest {
  protected:
   void SetUp() override {
     SafeOutputTest::SetUp();
-    if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals";
-    // 2,000 blocks of holes: far more progress than a terminal's buffer holds.
-    BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("in.gcm"));
+    // 2,000 blocks of holes: far more progress than a pipe or a terminal
+    // holds, so the tool waits part way through the copy. Outside the test
+    // directory, whose snapshots would read it again and again.
+    fs::permissions(container_.Root(), fs::perms(0755));
+    BackupContainer(2000 * 65536, false).WriteTo(container_.Path("in.gcm"));
     e2e::WriteFile(dir_.Path(kOutput), "the earlier copy");
   }
+
+  e2e::TempDir container_;
+  const std::vector<std::string> args_ = {"-a", container_.Path("in.gcm"), "out"};
 };
 
-TEST_F(SafeOutputOnATerminalTest, AnInterruptionLeavesTheEarlierCopy) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+TEST_F(InterruptedRunTest, OnATerminalTheColourIsResetAndTheEarlierCopyKept) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals on a POSIX terminal";
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
     SCOPED_TRACE(strsignal(signal_number));
     const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
-    TerminalRun run({"-e", "1", "in.gcm", "out"}, dir_.Root());
-    ASSERT_TRUE(WaitInTheMiddleOfTheCopy(run.Pid(), dir_.Path("out")));
+    e2e::StalledRun run(args_, dir_.Root(), e2e::StalledRun::Output::kTerminal);
+    ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
     run.Signal(signal_number);
-    const int status = run.ReadUntilStoppedOrEnded();
+    const int status = run.Wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    // The terminal is left in its own colour.
-    EXPECT_TRUE(run.Out().size() > 4 && run.Out().substr(run.Out().size() - 4) == "\x1b[0m");
+    EXPECT_TRUE(run.Out().size() > 4 && run.Out().substr(run.Out().size() - 4) == "\x1b[0m")
+        << "the terminal is left in the run's colour";
     ExpectUntouched(before);
+  }
+}
+
+TEST_F(InterruptedRunTest, TheShellSeesTheSignal) {
+  // 128 + the signal's number on POSIX. Windows ends a program on Ctrl+C
+  // (which Wine makes of SIGINT) with 0xC000013A, of which a POSIX parent sees
+  // the low byte; Wine dies of SIGTERM itself.
+  const bool windows = e2e::TargetIsWindows();
+  const struct {
+    int signal_number;
+    int exit_code;
+  } cases[] = {{SIGINT, windows ? 0x3A : 130}, {SIGTERM, 143}};
+  const std::vector<std::string> shell = {"/bin/sh", "-c", "\"$@\"; exit $?", "sh"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+    e2e::StalledRun run(args_, dir_.Root(), e2e::StalledRun::Output::kPipe, shell, true);
+    ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
+    run.Signal(c.signal_number);
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << status;
+    ExpectUntouched(before);
+  }
+}
+
+TEST_F(InterruptedRunTest, AKilledRunLeavesNothing) {
+  // The file has no name while it is written (Linux) or is marked to go with
+  // the process (Windows), so that even SIGKILL leaves no trace, on the
+  // disk's file system and on tmpfs, for root and for a user without
+  // privileges, who can still give the file its name when it is complete.
+  const bool windows = e2e::TargetIsWindows();
+  struct Case {
+    const char* name;
+    bool on_tmpfs;
+    std::vector<std::string> user;
+  };
+  std::vector<Case> cases = {{"the test's folder", false, {}}, {"tmpfs", true, {}}};
+  if (!windows && !e2e::AsUnprivilegedUser().empty()) {
+    cases.push_back({"the test's folder, unprivileged", false, e2e::AsUnprivilegedUser()});
+    cases.push_back({"tmpfs, unprivileged", true, e2e::AsUnprivilegedUser()});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<e2e::Mount> tmpfs;
+    if (c.on_tmpfs) {
+      tmpfs.emplace("mount -t tmpfs tmpfs " + dir_.Path("out"), dir_.Path("out"));
+      if (!tmpfs->Mounted()) {
+        std::cout << "[  SKIPPED ] " << c.name << ": cannot mount a file system here\n";
+        continue;
+      }
+      e2e::WriteFile(dir_.Path(kOutput), "the earlier copy");
+    }
+    if (!c.user.empty()) {
+      ASSERT_EQ(std::system(("chown nobody:nogroup " + dir_.Path("out")).c_str()), 0);
+      e2e::StalledRun help({"-h"}, dir_.Root(), e2e::StalledRun::Output::kPipe, c.user);
+      const int status = help.Wait();
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        GTEST_SKIP() << "the tool cannot be run as nobody from where it was built";
+      }
+    }
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+    {
+      e2e::StalledRun run(args_, dir_.Root(), e2e::StalledRun::Output::kPipe, c.user);
+      ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
+      if (!windows) {
+        EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Path("out")), std::vector<std::string>{});
+      }
+      run.Signal(SIGKILL);
+      const int status = run.Wait();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    ExpectUntouched(before);
+
+    BackupContainer(0x10000).WriteTo(container_.Path("small.gcm"));
+    e2e::StalledRun whole({"-a", container_.Path("small.gcm"), "out"}, dir_.Root(),
+                          e2e::StalledRun::Output::kPipe, c.user);
+    const int status = whole.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << whole.Out();
+    ExpectOnlyOutputReplaced(before, ImageIn(container_.Path("small.gcm")));
   }
 }
 

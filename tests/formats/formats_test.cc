@@ -55,13 +55,14 @@ class FormatsTest : public testing::Test {
   // The RVZ file of `image` padded with zeros to `size`, as dolphin-tool
   // converts it back to a plain image; checks that it verifies.
   Bytes RvzRoundTrip(const Bytes& image, std::uint64_t size, std::uint64_t& rvz_size) {
-    formats::ScratchFile rvz(dir_.Root());
-    TRvzWriter writer(rvz.File());
-    WriteThrough(writer, image, size);
-    rvz.Close();
-    rvz_size = formats::ReadWholeFile(rvz.Path()).size();
     const std::string named = dir_.Path("disc.rvz");
-    std::rename(rvz.Path().c_str(), named.c_str());
+    {
+      formats::ScratchFile rvz(dir_.Root());
+      TRvzWriter writer(rvz.File());
+      WriteThrough(writer, image, size);
+      rvz.CloseAs(named);
+    }
+    rvz_size = formats::ReadWholeFile(named).size();
     EXPECT_EQ(interop::SevereProblems(named, dir_.Path("user")), "");
     const ToolRun run = RunProgram({interop::DolphinTool(), "convert", "-u", dir_.Path("user"),
                                     "-i", named, "-o", dir_.Path("back.iso"), "-f", "iso"},
@@ -109,12 +110,13 @@ TEST_F(FormatsTest, JunkCostsAnRvzItsSeeds) {
 TEST_F(FormatsTest, WitReadsACisoAsAGameCubeDisc) {
   if (interop::Wit().empty()) GTEST_SKIP() << "wit is not installed";
   const Bytes disc = FixtureDisc();
-  formats::ScratchFile ciso(dir_.Root());
-  TCisoWriter writer(ciso.File());
-  WriteThrough(writer, disc, disc.size());
-  ciso.Close();
   const std::string named = dir_.Path("disc.ciso");
-  std::rename(ciso.Path().c_str(), named.c_str());
+  {
+    formats::ScratchFile ciso(dir_.Root());
+    TCisoWriter writer(ciso.File());
+    WriteThrough(writer, disc, disc.size());
+    ciso.CloseAs(named);
+  }
 
   const ToolRun dump = RunProgram({interop::Wit(), "dump", named}, dir_.Root());
   EXPECT_NE(dump.out.find("CISO/GC"), std::string::npos) << dump.out;

@@ -1,10 +1,11 @@
-// A new file for a writer to fill, in the system's temporary folder, and
-// removed afterwards.
+// A new file for a writer to fill, made as the tool makes its outputs: a
+// temporary file (write-only and without a name, where the system allows)
+// in the system's temporary folder or in a folder given, gone at the end
+// unless named.
 #ifndef ZOLVANE_TESTS_FORMATS_SCRATCH_FILE_H_
 #define ZOLVANE_TESTS_FORMATS_SCRATCH_FILE_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,22 +15,17 @@ namespace formats {
 
 class ScratchFile {
  public:
-  // In `folder`, or in the system's temporary folder when it is empty.
   explicit ScratchFile(const std::string& folder = "");
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
 
-  rtl::TFile& File() { return *file_; }
-  const std::string& Path() const { return path_; }
-  // Everything written so far.
+  rtl::TFile& File() { return temporary_.File(); }
+  // Closes the file and gives it the name `path`, for the tools that read it.
+  void CloseAs(const std::string& path);
+  // Closes the file and gives back its bytes; it goes then.
   std::vector<std::uint8_t> Contents();
-  // Closes the file, which stays until the end of the test.
-  void Close();
 
  private:
-  std::string path_;
-  std::optional<rtl::TFile> file_;
+  std::string folder_;
+  rtl::TTemporaryFile temporary_;
 };
 
 }  // namespace formats

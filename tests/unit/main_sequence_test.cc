@@ -14,6 +14,7 @@
 #include "e2e/demo_reports.h"
 #include "fixture/gcm_fixture.h"
 #include "recording_printer.h"
+#include "rtl/errors.h"
 
 namespace {
 
@@ -98,12 +99,12 @@ TEST_F(MainSequenceTest, ExtractsOneImageWithItsProgressLines) {
 TEST_F(MainSequenceTest, ExtractsEveryImageQuietlyAndSkipsWhatExists) {
   EXPECT_EQ(Run({"-a", "<c>", "<o>", "--quiet"}), kExitDone);
   EXPECT_EQ(printer_.out.find("... ["), std::string::npos);
-  EXPECT_NE(printer_.out.find("Dumping to \".gcm\" done !\n"), std::string::npos);
+  EXPECT_NE(printer_.out.find("Dumping to \"gzee01.gcm\" done !\n"), std::string::npos);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(Path("out")))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".gcm", "puzzle_demo__part_2_.gcm",
+  EXPECT_EQ(names, (std::vector<std::string>{"gzee01.gcm", "puzzle_demo__part_2_.gcm",
                                              "zolvane_demo_adventure.gcm"}));
 
   printer_.out.clear();
@@ -165,8 +166,8 @@ TEST_F(MainSequenceTest, ScreensAndRefusals) {
        kExitRefused,
        false},
       {"directory",
-       {"-a", "<c>", "<o>/none"},
-       "Error: Directory \"<o>/none\" not found. Stop.\n",
+       {"-a", "<c>", "<c>.none"},
+       "Error: Directory \"<c>.none\" not found. Stop.\n",
        "",
        kExitRefused},
       {"no such image",
@@ -204,6 +205,41 @@ TEST_F(MainSequenceTest, ColoursOfTheBannerAndTheError) {
             "https://zolvane.example.org/\n\n{7}"
             "{12}Error: {7}Invalid switch (-x). Stop.\n"
             "Please use the -help switch to get help.\n\n");
+}
+
+TEST_F(MainSequenceTest, OutsideTextIsEscapedOnATerminalAndC1ControlsInJson) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names hold no control characters";
+#endif
+  const std::string hostile = Path("x\x1b[2J\xc2\x9b\x9b.gcm");
+  fs::copy_file(Path("demo.gcm"), hostile);
+  printer_.terminal = true;
+  Run({"-t", hostile});
+  EXPECT_NE(printer_.out.find("Selected file: \"" + Path("x?[2J??.gcm") + "\"."), std::string::npos)
+      << printer_.out;
+
+  printer_ = TRecordingPrinter();
+  Run({"-t", hostile});
+  EXPECT_NE(printer_.out.find("Selected file: \"" + hostile + "\"."), std::string::npos);
+
+  printer_ = TRecordingPrinter();
+  Run({"-j", hostile});
+  EXPECT_NE(printer_.out.find("x\\u001b[2J\\u009b\xef\xbf\xbd.gcm"), std::string::npos)
+      << printer_.out;
+}
+
+TEST_F(MainSequenceTest, GamesLayoutMakesItsFoldersButNeverThroughALink) {
+  EXPECT_EQ(Run({"-e", "1", "<c>", "<o>", "--layout", "games", "--quiet"}), kExitDone);
+  EXPECT_NE(printer_.out.find("Dumping to \"games/ZOLVANE DEMO ADVENTURE [GZVE01]/game.iso\" done"),
+            std::string::npos);
+  EXPECT_EQ(fs::file_size(Path("out/games/ZOLVANE DEMO ADVENTURE [GZVE01]/game.iso")), 169545u);
+#ifndef _WIN32
+  fs::remove_all(Path("out/games"));
+  fs::create_directory(Path("elsewhere"));
+  fs::create_directory_symlink(Path("elsewhere"), Path("out/games"));
+  EXPECT_THROW(Run({"-e", "1", "<c>", "<o>", "--layout=games"}), rtl::EInOutError);
+  EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
+#endif
 }
 
 }  // namespace

@@ -98,8 +98,11 @@ TEST(RvzWriterTest, StoresGroupsOfZerosAsNothing) {
 
 TEST(RvzWriterTest, StoresJunkAsSeeds) {
   const Bytes disc = FixtureDisc();
-  formats::ScratchFile alone;
-  const std::size_t disc_alone = WriteRvz(disc, 65536, disc.size(), {}, alone).size();
+  std::size_t disc_alone = 0;
+  {
+    formats::ScratchFile alone;
+    disc_alone = WriteRvz(disc, 65536, disc.size(), {}, alone).size();
+  }
   // 8 MiB of junk behind it: 256 blocks of 32 KiB, 72 bytes each as seeds.
   const Bytes junked = formats::WithJunk(disc, (8 << 20) + 1000);
   formats::ScratchFile out;

@@ -1,0 +1,19 @@
+# What the copy benchmarks share; sourced by them.
+
+# Prints "wall cpu" in seconds of the command (CPU: user + system), its
+# standard output to $out.
+out=/dev/null
+measure() {
+  local TIMEFORMAT='%3R %3U %3S' times
+  times=$({ time "$@" >"$out" 2>/dev/null; } 2>&1)
+  echo "$times" | awk '{printf "%s %.3f\n", $1, $2 + $3}'
+}
+
+# "median (min-max)" of the numbers on standard input.
+spread() {
+  sort -g | awk -v f="${1:-%.3f}" '{v[NR] = $1}
+    END {printf f " (" f "-" f ")", v[int((NR + 1) / 2)], v[1], v[NR]}'
+}
+
+# A / B, B at least the 1 ms that the times resolve.
+quotient() { awk -v a="$1" -v b="$2" 'BEGIN {print a / (b < 0.001 ? 0.001 : b)}'; }
