@@ -18,6 +18,8 @@
 # time (user + system), of the per-pair ratio to the reference, and the bytes
 # per second of the median.
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 build=$(realpath "${1:-build}")
 runs=${2:-7}
 work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}")
@@ -31,20 +33,7 @@ disc_size=1459978240
 "$junk_stream" >disc.iso
 cat disc.iso >/dev/null
 
-# Prints "wall cpu" in seconds of the command, its standard output discarded.
-measure() {
-  local TIMEFORMAT='%3R %3U %3S' times
-  times=$({ time "$@" >/dev/null 2>&1; } 2>&1)
-  echo "$times" | awk '{printf "%s %.3f\n", $1, $2 + $3}'
-}
-
-# "median (min-max)" of the numbers on standard input.
-spread() {
-  sort -g | awk -v f="${1:-%.3f}" '{v[NR] = $1}
-    END {printf f " (" f "-" f ")", v[int((NR + 1) / 2)], v[1], v[NR]}'
-}
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-quotient() { awk -v a="$1" -v b="$2" 'BEGIN {print a / (b < 0.001 ? 0.001 : b)}'; }
 column() { tr ' ' '\n' <<<"$1" | grep .; }
 
 row() {  # NAME WALLS CPUS [RATIOS CPU_RATIOS]

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   // The copy's block size.
   std::vector<std::uint8_t> buffer(65536);
   for (std::uint64_t offset = 0; offset < kGameCubeDiscSize; offset += buffer.size()) {
-    const auto count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), kGameCubeDiscSize - offset));
+    const auto count = static_cast<std::size_t>(
+        std::min<std::uint64_t>(buffer.size(), kGameCubeDiscSize - offset));
     junk.Fill(offset, buffer.data(), count);
     if (hash) {
       hasher.Write(buffer.data(), count);

@@ -5,13 +5,12 @@
 #
 # SECONDS defaults to 60. The reader's corpus grows in build-fuzz/corpus
 # (seeded from the fixture builder's containers on every run), the mapfile
-# parser's in build-fuzz/corpus-mapfile (seeded from fuzz/mapfile_seeds), and
-# both are kept between runs; a crash, leak or timeout leaves its input in
-# build-fuzz/artifacts/ and makes the script fail. Environment: FUZZ_TARGET
-# chooses the fuzzer, reader (the default), mapfile or dat (the DAT reader:
-# corpus in build-fuzz/dat-corpus, seeds in fuzz/dat_seeds; the names with
-# "_fuzzer" behind them work too); FUZZ_JOBS runs that many fuzzing processes
-# side by side (default 1).
+# parser's in build-fuzz/corpus-mapfile (seeded from fuzz/mapfile_seeds), the
+# DAT reader's in build-fuzz/corpus-dat (seeded from fuzz/dat_seeds, with the
+# words of fuzz/dat.dict), and all are kept between runs; a crash, leak or
+# timeout leaves its input in build-fuzz/artifacts/ and makes the script fail.
+# Environment: FUZZ_TARGET chooses the fuzzer, reader (the default), mapfile
+# or dat; FUZZ_JOBS runs that many fuzzing processes side by side (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,26 +30,26 @@ fi
 build=build-fuzz
 extra=()
 case "${FUZZ_TARGET:-reader}" in
-  reader | reader_fuzzer)
+  reader)
     fuzzer=reader_fuzzer
     targets=(reader_fuzzer fuzz_seeds)
     corpus="$build/corpus"
     seeds="$build/fuzz/seeds"
     max_len=65536 # room for a few images with their headers and tables
     ;;
-  mapfile | mapfile_fuzzer)
+  mapfile)
     fuzzer=mapfile_fuzzer
     targets=(mapfile_fuzzer)
     corpus="$build/corpus-mapfile"
     seeds=fuzz/mapfile_seeds
     max_len=4096 # a few dozen lines: the grammar is all in them
     ;;
-  dat | dat_fuzzer)
+  dat)
     fuzzer=dat_fuzzer
     targets=(dat_fuzzer)
-    corpus="$build/dat-corpus"
+    corpus="$build/corpus-dat"
     seeds=fuzz/dat_seeds
-    max_len=16384
+    max_len=16384 # a few games, with room for odd encodings
     extra=(-dict=fuzz/dat.dict)
     ;;
   *)
