@@ -11,8 +11,8 @@ void PlanExtraction(TGcmInfo& info, std::optional<TNextImage> next, std::uint64_
   // what is missing, so that disc tools still open it: up to the next
   // start, and never past a disc's size.
   std::uint64_t bound = room;
-  if (!cut_by_next) bound = next ? next->start - start : kGameCubeDiscSize;
-  bound = std::max(room, std::min(bound, kGameCubeDiscSize));
+  if (!cut_by_next) bound = next ? next->start - start : gcm_layout::kGameCubeDiscSize;
+  bound = std::max(room, std::min(bound, gcm_layout::kGameCubeDiscSize));
   const std::uint64_t total = info.TotalSize;
   info.ExtractedSize = std::max(total, std::min(info.Need(), bound));
   const bool incomplete = info.Need() > room || start + total > container_size;

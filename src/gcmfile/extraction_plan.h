@@ -7,9 +7,6 @@
 
 #include "gcmfile/gcm_info.h"
 
-// A mastered GameCube disc's size.
-constexpr std::uint64_t kGameCubeDiscSize = 1459978240;
-
 // The image that starts next above another in the container.
 struct TNextImage {
   std::uint64_t start = 0;
