@@ -29,6 +29,11 @@ bool SetDatFile(TOptions& options, std::string_view path) {
 }
 #endif
 
+bool SetFormat(TOptions& options, std::string_view value) {
+  options.format = FindOutputFormat(value);
+  return options.format != nullptr;
+}
+
 bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
 }
@@ -55,6 +60,10 @@ const TOptionRow kOptions[] = {
     {"--full", nullptr, "aetj", "each image as a whole GameCube disc", SetFull},
     {"--hash", nullptr, "aetj", "CRC32, MD5 and SHA-1 of each image as written", SetHash},
     {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash", SetDatFile},
+#endif
+#ifdef ZOLVANE_DISC_FEATURES
+    {"--format", "iso|rvz|ciso", "aej",
+     "the output's format (default iso; with -j, the names only)", SetFormat},
 #endif
     {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
      SetLayout},

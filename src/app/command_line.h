@@ -19,6 +19,7 @@ struct TOptions {
   std::string output_dir;       // as typed; TCheckedPaths holds it expanded
   std::int32_t gcm_number = 0;  // -e: the image's number, from 1
   // Words that start with "--".
+  const TOutputFormat* format = &IsoFormat();
   TLayout layout = TLayout::kFlat;
   bool quiet = false;          // no progress lines
   bool skip_existing = false;  // an output whose name exists is left alone

@@ -123,6 +123,7 @@ void WriteSelection(const TRun& run) {
 
 TDumpSettings DumpSettings(const TRun& run) {
   TDumpSettings settings;
+  settings.format = run.options.format;
   settings.quiet = run.options.quiet;
   settings.skip_existing = run.options.skip_existing;
   settings.copy.salvage = run.options.salvage;
@@ -254,7 +255,7 @@ std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& inf
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TOutputNames names(run.options.layout);
+  TOutputNames names(run.options.layout, *run.options.format);
   for (const TGcmInfo info : run.container->GetGcmList()) {
     damaged = ReportAndDump(run, info, names) || damaged;
   }
@@ -270,7 +271,7 @@ TCommandResult RunExtractOne(const TRun& run) {
     return TCommandResult::kNothingDone;
   }
   // The images before it take their names first, as with -a.
-  TOutputNames names(run.options.layout);
+  TOutputNames names(run.options.layout, *run.options.format);
   const auto index = static_cast<std::size_t>(number - 1);
   for (std::size_t i = 0; i < index; ++i) {
     const TGcmInfo before = images[i];

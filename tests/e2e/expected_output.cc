@@ -58,6 +58,8 @@ std::string MoreCommands() {
          "           --hash                        CRC32, MD5 and SHA-1 of each image as written\n"
          "           --dat FILE                    checks each image against a DAT file; implies "
          "--hash\n"
+         "           --format iso|rvz|ciso         the output's format (default iso; with -j, the "
+         "names only)\n"
          "           --layout flat|library|games   how outputs are named and placed (default "
          "flat)\n"
          "           --skip-existing               an output whose name exists is left alone\n"
