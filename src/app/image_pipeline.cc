@@ -66,9 +66,9 @@ TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
   if (state.checks.made_whole) {
     // Junk lies between the disc's data: its files, and the system areas.
     std::vector<TDiscExtent> data;
-    for (const TFstFile& file : state.run.container->FilesOf(state.info.Offset)) {
+    state.run.container->VisitFiles(state.info.Offset, [&](const TFstFile& file) {
       data.push_back({file.offset, file.length});
-    }
+    });
     const std::uint64_t fst_end = std::uint64_t{state.info.HeaderSize};
     top = &state.whole.emplace(*top, JunkAreas(std::move(data), fst_end), state.info.GameIdField,
                                state.info.DiscNumber);

@@ -40,7 +40,7 @@ class TFixtureSource : public TByteSource {
 struct Reading {
   std::vector<TGcmInfo> list;  // kept when asked; empty when the walk failed
   std::size_t count = 0;       // records listed
-  int error_code = 0;  // of the I/O error that ended the walk or cut the table, if any
+  int error_code = 0;          // of the I/O error that ended the walk or cut the table, if any
   std::uint64_t bytes_asked = 0;
   std::size_t peak_heap = 0;  // above what was in use before the reader was made
 };
