@@ -14,13 +14,13 @@
 int main(int argc, char** argv) {
   const bool hash = argc > 1 && std::strcmp(argv[1], "--hash") == 0;
   TJunkGenerator junk("GALE", 0);
-  const std::vector<TDiscExtent> junk_areas = {{0, kGameCubeDiscSize}};
+  const std::vector<TDiscExtent> junk_areas = {{0, gcm_layout::kGameCubeDiscSize}};
   THashingWriter hasher(nullptr);
   // The copy's block size.
   std::vector<std::uint8_t> buffer(65536);
-  for (std::uint64_t offset = 0; offset < kGameCubeDiscSize; offset += buffer.size()) {
+  for (std::uint64_t offset = 0; offset < gcm_layout::kGameCubeDiscSize; offset += buffer.size()) {
     const auto count = static_cast<std::size_t>(
-        std::min<std::uint64_t>(buffer.size(), kGameCubeDiscSize - offset));
+        std::min<std::uint64_t>(buffer.size(), gcm_layout::kGameCubeDiscSize - offset));
     std::fill(buffer.begin(), buffer.end(), 0);
     RestoreJunk(junk_areas, junk, offset, buffer.data(), count);
     if (hash) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!hash) return std::fflush(stdout) == 0 ? 0 : 1;
-  hasher.Finish(kGameCubeDiscSize);
+  hasher.Finish(gcm_layout::kGameCubeDiscSize);
   const THashes& hashes = hasher.Hashes();
   std::printf("%s %s %s %llu\n", hashes.crc32.c_str(), hashes.md5.c_str(), hashes.sha1.c_str(),
               static_cast<unsigned long long>(hashes.size));

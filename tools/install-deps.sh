@@ -27,6 +27,7 @@ command -v python3 >/dev/null 2>&1 || packages+=(python3)  # checks the JSON lis
 command -v script >/dev/null 2>&1 || packages+=(bsdutils)  # pseudo-terminal tests
 command -v dolphin-tool >/dev/null 2>&1 || [ -x /usr/games/dolphin-tool ] || packages+=(dolphin-emu)
 command -v wit >/dev/null 2>&1 || packages+=(wit)
+command -v ddrescue >/dev/null 2>&1 || packages+=(gddrescue)  # real mapfiles of rescues
 for option in "$@"; do
   case $option in
     --windows)

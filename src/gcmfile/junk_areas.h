@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gcmfile/gcm_layout.h"
 #include "gcmfile/junk.h"
-
-// The size of every mastered GameCube disc.
-constexpr std::uint64_t kGameCubeDiscSize = 1'459'978'240;
 
 // Bytes [offset, offset + length) of a disc.
 struct TDiscExtent {
@@ -36,7 +34,7 @@ struct TDiscExtent {
 // the disc's centre give way to those near its edge); and from the last
 // extent's end, 28 bytes on, to `disc_size`.
 std::vector<TDiscExtent> JunkAreas(std::vector<TDiscExtent> data, std::uint64_t fst_end,
-                                   std::uint64_t disc_size = kGameCubeDiscSize);
+                                   std::uint64_t disc_size = gcm_layout::kGameCubeDiscSize);
 
 // Gives each zero byte of `bytes` (the disc's bytes from `disc_offset`) that
 // lies in one of the sorted `junk_areas` its junk byte; other bytes stay as

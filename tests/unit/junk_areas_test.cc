@@ -19,7 +19,7 @@ Extents WithSystemAreas(Extents files) {
 }
 
 TEST(JunkAreasTest, FollowTheMasteringLayout) {
-  constexpr std::uint64_t kDisc = kGameCubeDiscSize;
+  constexpr std::uint64_t kDisc = gcm_layout::kGameCubeDiscSize;
   struct Case {
     const char* name;
     Extents files;
@@ -73,7 +73,8 @@ TEST(JunkAreasTest, NoJunkBeforeTheTablesEnd) {
   // A table far behind the files: the files before it have no junk around them.
   const Extents data = {{0, 0x440},      {0x440, 0x2000},  {0x2440, 0x1C20},
                         {0x8000, 0x100}, {0x20000, 0x100}, {0x400000, 0x2000}};
-  EXPECT_EQ(JunkAreas(data, 0x402000), (Extents{{0x40201C, kGameCubeDiscSize - 0x40201C}}));
+  EXPECT_EQ(JunkAreas(data, 0x402000),
+            (Extents{{0x40201C, gcm_layout::kGameCubeDiscSize - 0x40201C}}));
   EXPECT_EQ(JunkAreas(data, 0x402000, 0x402010), Extents{});
 }
 
