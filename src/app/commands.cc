@@ -240,6 +240,24 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
   return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
 }
 
+TImageChecks CheckImage(const TRun& run, const TGcmInfo& info) {
+  TImagePipeline pipeline(run, info);
+  if (info.ReadErrorCode == 0 && pipeline.ReadsData()) {
+    TCopySettings copy = DumpSettings(run).copy;
+    copy.whole_size = pipeline.WholeSize();
+    try {
+      run.container->CopyImage(info, pipeline.Writer(nullptr), copy,
+                               [](std::uint64_t, std::uint64_t) {});
+    } catch (const EImageReadError&) {
+      // Unread, it has no hashes.
+      TImageChecks checks = pipeline.Checks();
+      checks.hashed = false;
+      return checks;
+    }
+  }
+  return pipeline.Checks();
+}
+
 std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info) {
   const std::vector<TByteRange> unreadable = MappedDamage(run, info);
   if (unreadable.empty()) return {};

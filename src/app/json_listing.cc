@@ -39,11 +39,31 @@ std::string EscapeC1Controls(const std::string& document) {
   return escaped;
 }
 
+// The members of --full, --hash and --dat; false when they find damage.
+bool AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
+  bool good = true;
+  if (checks.whole_asked) {
+    entry["made_whole"] = checks.made_whole;
+    if (checks.made_whole) entry["extracted_size"] = gcm_layout::kGameCubeDiscSize;
+    good = checks.made_whole;
+  }
+  if (checks.hashed && !checks.crc32.empty()) {
+    entry["crc32"] = checks.crc32;
+    entry["md5"] = checks.md5;
+    entry["sha1"] = checks.sha1;
+  }
+  if (checks.dat_asked) {
+    entry["dat_match"] = checks.dat_match ? nlohmann::ordered_json(*checks.dat_match) : nullptr;
+    good = good && checks.dat_match.has_value();
+  }
+  return good;
+}
+
 }  // namespace
 
 TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
                          TOutputNames names, const std::string& table_warning,
-                         const TDamagedFiles& damaged_files) {
+                         const TDamagedFiles& damaged_files, const TChecksOf& checks) {
   TJsonListing listing;
   listing.complete = table_warning.empty();
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -89,6 +109,7 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
       listing.complete = false;
       list.back()["damaged_files"] = damaged;
     }
+    if (checks) listing.complete = AddChecks(checks(info), list.back()) && listing.complete;
   }
   nlohmann::ordered_json document = {
       {"container", title_text::ValidUtf8(container_path)},
@@ -104,7 +125,8 @@ TCommandResult RunJson(const TRun& run) {
   const TJsonListing listing = JsonListing(
       run.options.selected_file, images, TOutputNames(run.options.layout, *run.options.format),
       TableWarning(*run.container, images.size()),
-      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
+      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); },
+      [&](const TGcmInfo& info) { return CheckImage(run, info); });
   // Line by line, so that every line ends as the platform's lines do.
   std::size_t start = 0;
   for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;

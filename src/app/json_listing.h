@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/image_pipeline.h"
 #include "app/output_naming.h"
 #include "app/run.h"
 #include "gcmfile/gcm_file.h"
@@ -21,9 +22,11 @@ struct TJsonListing {
 // name that `names` give; valid UTF-8 whatever the titles and the path hold.
 // `damaged_files` gives the files of an image that a mapfile marks damaged.
 using TDamagedFiles = std::function<std::vector<std::string>(const TGcmInfo& info)>;
+// `checks` reads an image for --full, --hash and --dat.
+using TChecksOf = std::function<TImageChecks(const TGcmInfo& info)>;
 TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
                          TOutputNames names, const std::string& table_warning,
-                         const TDamagedFiles& damaged_files);
+                         const TDamagedFiles& damaged_files, const TChecksOf& checks = {});
 
 // -j: the document alone on standard output.
 TCommandResult RunJson(const TRun& run);

@@ -40,7 +40,7 @@ class TFixtureSource : public TByteSource {
 struct Reading {
   std::vector<TGcmInfo> list;  // kept when asked; empty when the walk failed
   std::size_t count = 0;       // records listed
-  int error_code = 0;          // of the I/O error that ended the walk, if any
+  int error_code = 0;  // of the I/O error that ended the walk or cut the table, if any
   std::uint64_t bytes_asked = 0;
   std::size_t peak_heap = 0;  // above what was in use before the reader was made
 };
@@ -57,6 +57,7 @@ Reading ReadAll(const Container& container, bool keep_records = true) {
   try {
     EXPECT_TRUE(file.IsMultiBoot());
     const TGcmList& list = file.GetGcmList();
+    run.error_code = file.TableCutShort();
     for (const TGcmInfo info : list) run.count += info.Number == std::int32_t(run.count + 1);
     run.peak_heap = heap_meter::Peak() - before;
     run.bytes_asked = bytes_asked;
