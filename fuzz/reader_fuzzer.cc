@@ -51,7 +51,15 @@ class Bytes {
 // The walk as written down for one image, with no sharing and no memory of
 // earlier scans: every name is scanned from its start. `budget` bounds the
 // bytes it may scan, so that the check itself stays fast; false when spent.
-bool PlainWalk(const Bytes& bytes, std::uint32_t image, TFstInfo& result, std::uint64_t& budget) {
+struct PlainCounts {
+  std::int32_t FilesCount = 0;
+  std::int32_t FoldersCount = 0;
+  std::uint32_t FilesSize = 0;
+  std::uint32_t TotalSize = 0;
+};
+
+bool PlainWalk(const Bytes& bytes, std::uint32_t image, PlainCounts& result,
+               std::uint64_t& budget) {
   const std::uint32_t size = bytes.Word(std::uint32_t(image + 0x428));
   const std::uint32_t fst_offset = bytes.Word(std::uint32_t(image + 0x424));
   const std::uint32_t fst = image + fst_offset;
@@ -105,11 +113,10 @@ bool TableStarts(const Bytes& bytes, std::map<std::uint32_t, std::int32_t>& star
 }
 
 [[noreturn]] void Fail(const TGcmInfo& info, const char* what) {
-  std::fprintf(stderr,
-               "GCM #%d at 0x%08X: %s (extracted %llu, total %lld, missing %llu, cut by %d)\n",
-               info.Number, info.Offset, what, static_cast<unsigned long long>(info.ExtractedSize),
-               static_cast<long long>(info.TotalSize),
-               static_cast<unsigned long long>(info.MissingBytes), info.CutByNumber);
+  std::fprintf(
+      stderr, "GCM #%d at 0x%08X: %s (extracted %llu, total %u, missing %llu, cut by %d)\n",
+      info.Number, info.Offset, what, static_cast<unsigned long long>(info.ExtractedSize),
+      info.TotalSize, static_cast<unsigned long long>(info.MissingBytes), info.CutByNumber);
   std::abort();
 }
 
@@ -144,9 +151,10 @@ void CheckPlan(const Bytes& bytes, const std::map<std::uint32_t, std::int32_t>& 
 }
 
 auto Fields(const TGcmInfo& i) {
-  return std::tie(i.Number, i.Offset, i.Title, i.DolSize, i.FilesCount, i.FoldersCount, i.FilesSize,
-                  i.ApploaderSize, i.FstSize, i.HeaderSize, i.TotalSize, i.GameId, i.DiscNumber,
-                  i.Version, i.HasGameCubeMagic, i.ExtractedSize, i.MissingBytes, i.CutByNumber);
+  return std::make_tuple(i.Number, i.Offset, i.Title(), i.DolSize, i.FilesCount, i.FoldersCount,
+                         i.FilesSize, i.ApploaderSize, i.FstSize, i.HeaderSize, i.TotalSize,
+                         i.GameId(), i.DiscNumber, i.Version, i.HasGameCubeMagic, i.ExtractedSize,
+                         i.MissingBytes, i.CutByNumber);
 }
 
 // One name per image start, and no two starts whose names differ only in case.
@@ -186,22 +194,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Every byte of every line is touched, so that the address sanitizer
       // checks the title and the formatted numbers.
       std::size_t sum = 0;
-      for (const TReportLine& line : GcmReportLines(info, info.Title)) {
+      for (const TReportLine& line : GcmReportLines(info, info.Title())) {
         for (const char* c = line.label; *c != '\0'; ++c) sum += static_cast<unsigned char>(*c);
         for (char c : line.value) sum += static_cast<unsigned char>(c);
       }
       volatile std::size_t sink = sum;
       (void)sink;
 
-      TFstInfo plain;
+      PlainCounts plain;
       if (checked.size() < 64 && checked.insert(info.Offset).second &&
           PlainWalk(bytes, info.Offset, plain, budget)) {
         if (plain.FilesCount != info.FilesCount || plain.FoldersCount != info.FoldersCount ||
-            plain.FilesSize != info.FilesSize || std::int64_t{plain.TotalSize} != info.TotalSize) {
-          std::fprintf(stderr, "image at 0x%08X: walked %d/%d/%u/%u, reader says %d/%d/%u/%lld\n",
+            plain.FilesSize != info.FilesSize || plain.TotalSize != info.TotalSize) {
+          std::fprintf(stderr, "image at 0x%08X: walked %d/%d/%u/%u, reader says %d/%d/%u/%u\n",
                        info.Offset, plain.FilesCount, plain.FoldersCount, plain.FilesSize,
                        plain.TotalSize, info.FilesCount, info.FoldersCount, info.FilesSize,
-                       static_cast<long long>(info.TotalSize));
+                       info.TotalSize);
           std::abort();
         }
       }

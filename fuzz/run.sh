@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the reader's fuzzer with clang and runs it for a bounded time.
+# Builds a fuzzer with clang and runs it for a bounded time.
 #
 #   fuzz/run.sh [SECONDS] [extra libFuzzer options...]
 #
-# SECONDS defaults to 60. The corpus grows in build-fuzz/corpus (seeded from
-# the fixture builder's containers on every run) and is kept between runs;
-# a crash, leak or timeout leaves its input in build-fuzz/artifacts/ and makes
-# the script fail. Environment: FUZZ_JOBS runs that many fuzzing processes
-# side by side (default 1).
+# SECONDS defaults to 60. The reader's corpus grows in build-fuzz/corpus
+# (seeded from the fixture builder's containers on every run), the mapfile
+# parser's in build-fuzz/corpus-mapfile (seeded from fuzz/mapfile_seeds), and
+# both are kept between runs; a crash, leak or timeout leaves its input in
+# build-fuzz/artifacts/ and makes the script fail. Environment: FUZZ_TARGET
+# chooses the fuzzer, reader (the default) or mapfile; FUZZ_JOBS runs that
+# many fuzzing processes side by side (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,15 +27,35 @@ if [ "$installed" -ne 2 ]; then
 fi
 
 build=build-fuzz
+case "${FUZZ_TARGET:-reader}" in
+  reader)
+    fuzzer=reader_fuzzer
+    targets=(reader_fuzzer fuzz_seeds)
+    corpus="$build/corpus"
+    seeds="$build/fuzz/seeds"
+    max_len=65536 # room for a few images with their headers and tables
+    ;;
+  mapfile)
+    fuzzer=mapfile_fuzzer
+    targets=(mapfile_fuzzer)
+    corpus="$build/corpus-mapfile"
+    seeds=fuzz/mapfile_seeds
+    max_len=4096 # a few dozen lines: the grammar is all in them
+    ;;
+  *)
+    echo "FUZZ_TARGET must be reader or mapfile" >&2
+    exit 2
+    ;;
+esac
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DZOLVANE_FUZZ=ON -DZOLVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target reader_fuzzer fuzz_seeds -j"$(nproc)"
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
-mkdir -p "$build/corpus" "$build/artifacts"
+mkdir -p "$corpus" "$build/artifacts"
 jobs="${FUZZ_JOBS:-1}"
 options=(
   -max_total_time="$seconds"
-  -max_len=65536      # room for a few images with their headers and tables
+  -max_len="$max_len"
   -timeout=10         # any input that takes this long is a hang
   -rss_limit_mb=2048
   -malloc_limit_mb=512
@@ -42,6 +64,6 @@ options=(
 )
 if [ "$jobs" -gt 1 ]; then options+=(-jobs="$jobs" -workers="$jobs"); fi
 
-echo "Fuzzing the reader for ${seconds}s"
+echo "Running $fuzzer for ${seconds}s"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$build/fuzz/reader_fuzzer" "${options[@]}" "$@" "$build/corpus" "$build/fuzz/seeds"
+  "$build/fuzz/$fuzzer" "${options[@]}" "$@" "$corpus" "$seeds"

@@ -1,66 +1,140 @@
 #include "app/command_line.h"
 
+#include <optional>
+
 #include "rtl/files.h"
 #include "rtl/text.h"
 
 namespace {
 
-// Switch words by command. A word equal to the cmdError entry is refused
-// like any unknown word: only the whole argument "-h" asks for help.
-const char* const SwitchTable[] = {"l", "a", "e", "help", "h", "t", "j"};
+bool SetQuiet(TOptions& options, std::string_view) {
+  options.quiet = true;
+  return true;
+}
 
-// An argument beyond the last one reads as empty text.
-std::string Argument(const std::vector<std::string>& arguments, std::size_t number) {
-  return number <= arguments.size() ? arguments[number - 1] : std::string();
+bool SetLayout(TOptions& options, std::string_view value) {
+  return ParseLayout(value, options.layout);
+}
+
+bool SetSkipExisting(TOptions& options, std::string_view) {
+  options.skip_existing = true;
+  return true;
 }
 
 }  // namespace
 
-std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>& arguments) {
-  const std::string switch_argument = Argument(arguments, 1);
-  if (switch_argument.empty()) return TRefusal{TRefusal::kNoArguments, ""};
-  TOptions options;
-  // Whole arguments, before the switch word, which they would not be.
-  const std::string lowered = rtl::LowerCase(switch_argument);
-  if (lowered == "-h") options.command = cmdHelp;
-  if (lowered == "--help") options.command = cmdLongHelp;
-  if (lowered == "--version") options.command = cmdVersion;
-  if (options.command != cmdError) return options;
+const TOptionRow kOptions[] = {
+    {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
+     SetLayout},
+    {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
+     SetSkipExisting},
+    {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)", SetQuiet},
+};
+const std::size_t kOptionCount = std::size(kOptions);
 
-  // Whatever the first character is, a hyphen, a slash or a letter, it only
-  // introduces the switch word.
-  const std::string switch_word = rtl::LowerCase(switch_argument.substr(1));
-  for (int command = cmdList; command <= cmdJson; ++command) {
-    if (command != cmdError && switch_word == SwitchTable[command]) {
-      options.command = static_cast<TCommand>(command);
+namespace {
+
+// An argument beyond the last one reads as empty text.
+std::string Argument(const std::vector<std::string>& arguments, std::size_t index) {
+  return index < arguments.size() ? arguments[index] : std::string();
+}
+
+const TOptionRow* FindOption(std::string_view name) {
+  for (const TOptionRow& row : kOptions) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+bool AppliesTo(const TOptionRow& option, const TCommandRow& command) {
+  for (const char* word = option.commands; *word != '\0'; ++word) {
+    if (IsCommand(command, std::string_view(word, 1))) return true;
+  }
+  return false;
+}
+
+// Takes the option words out of `words`, from the first on: each one and its
+// value (the next word, whatever it is, or the text after "="). The words
+// left are the positional ones. A refusal names the word as typed, with its
+// value when the value is at fault.
+std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& options) {
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--") {
+      positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        words.end());
       break;
     }
+    if (word.rfind("--", 0) != 0) {
+      positional.push_back(word);
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    const TOptionRow* option = FindOption(name);
+    const auto refuse = [&](std::string subject) {
+      return TRefusal{TRefusal::kInvalidOption, std::move(subject), options.command};
+    };
+    if (option == nullptr || !AppliesTo(*option, *options.command)) return refuse(word);
+    std::string value;
+    std::string as_typed = word;
+    if (option->value_name == nullptr) {
+      if (equals != std::string::npos) return refuse(word);
+    } else if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < words.size()) {
+      value = words[++i];
+      as_typed += " " + value;
+    } else {
+      return refuse(word);
+    }
+    if (!option->apply(options, value)) return refuse(as_typed);
   }
-  if (options.command == cmdError) return TRefusal{TRefusal::kInvalidSwitch, switch_argument};
+  words = std::move(positional);
+  return std::nullopt;
+}
 
-  std::size_t file_argument = 2;
-  if (options.command == cmdExtractOne) {
-    file_argument = 3;
-    options.gcm_number = rtl::StrToIntDef(Argument(arguments, 2), -1);
-    if (options.gcm_number == -1) return TRefusal{TRefusal::kInvalidNumber, Argument(arguments, 2)};
+}  // namespace
+
+std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>& arguments,
+                                                  std::string program_name) {
+  const std::string switch_argument = Argument(arguments, 0);
+  if (switch_argument.empty()) return TRefusal{TRefusal::kNoArguments, ""};
+  TOptions options;
+  options.program_name = std::move(program_name);
+  options.command = FindCommand(switch_argument);
+  if (options.command == nullptr) return TRefusal{TRefusal::kInvalidSwitch, switch_argument};
+  if (options.command->needs == TNeeds::kNothing) return options;
+
+  // All option words first, then the number, the file and the directory.
+  std::vector<std::string> words(arguments.begin() + 1, arguments.end());
+  if (auto refusal = TakeOptions(words, options)) return *refusal;
+  std::size_t file_index = 0;
+  if (options.command->needs == TNeeds::kNumberContainerAndDirectory) {
+    file_index = 1;
+    options.gcm_number = rtl::StrToIntDef(Argument(words, 0), -1);
+    if (options.gcm_number == -1) {
+      return TRefusal{TRefusal::kInvalidNumber, Argument(words, 0), options.command};
+    }
   }
-  if (options.command == cmdHelp) return options;
-
-  options.selected_file = Argument(arguments, file_argument);
-  if (options.command == cmdExtractAll || options.command == cmdExtractOne)
-    options.output_dir = Argument(arguments, file_argument + 1);
+  options.selected_file = Argument(words, file_index);
+  if (options.command->needs != TNeeds::kContainer) {
+    options.output_dir = Argument(words, file_index + 1);
+  }
   return options;
 }
 
-std::optional<TRefusal> CheckPaths(TOptions& options) {
+std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
   if (!rtl::FileExists(options.selected_file)) {
-    return TRefusal{TRefusal::kFileNotFound, options.selected_file};
+    return TRefusal{TRefusal::kFileNotFound, options.selected_file, options.command};
   }
-  if (options.command == cmdExtractAll || options.command == cmdExtractOne) {
-    options.output_dir = rtl::ExpandFileName(options.output_dir.empty() ? "." : options.output_dir);
-    if (!rtl::DirectoryExists(options.output_dir)) {
-      return TRefusal{TRefusal::kDirectoryNotFound, options.output_dir};
+  TCheckedPaths paths;
+  if (options.command->writes_files) {
+    paths.output_dir = rtl::ExpandFileName(options.output_dir.empty() ? "." : options.output_dir);
+    if (!rtl::DirectoryExists(paths.output_dir)) {
+      return TRefusal{TRefusal::kDirectoryNotFound, paths.output_dir, options.command};
     }
   }
-  return std::nullopt;
+  return paths;
 }

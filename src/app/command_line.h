@@ -3,52 +3,74 @@
 #define ZOLVANE_APP_COMMAND_LINE_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
-enum TCommand {
-  cmdList,
-  cmdExtractAll,
-  cmdExtractOne,
-  cmdHelp,
-  cmdError,
-  cmdTest,      // test every image, write nothing
-  cmdJson,      // the listing as one JSON document
-  cmdLongHelp,  // "--help": the help and the newer commands
-  cmdVersion,   // "--version"
-};
+#include "app/command_table.h"
+#include "app/output_naming.h"
 
+// Everything the command line asks for; not changed after parsing.
 struct TOptions {
-  TCommand command = cmdError;
+  const TCommandRow* command = nullptr;
+  std::string program_name;     // as the help shows it
   std::string selected_file;    // as typed
-  std::string output_dir;       // as typed by the parse; a full path after CheckPaths
-  std::int32_t gcm_number = 0;  // cmdExtractOne: the image's number, from 1
+  std::string output_dir;       // as typed; TCheckedPaths holds it expanded
+  std::int32_t gcm_number = 0;  // -e: the image's number, from 1
+  // Words that start with "--".
+  TLayout layout = TLayout::kFlat;
+  bool quiet = false;          // no progress lines
+  bool skip_existing = false;  // an output whose name exists is left alone
 };
 
 struct TRefusal {
   enum TKind {
     kNoArguments,  // answered with the help
     kInvalidSwitch,
+    kInvalidOption,
     kInvalidNumber,
     kFileNotFound,
     kDirectoryNotFound,
   };
   TKind kind;
   std::string subject;  // the argument or path the refusal shows
+  // The command the switch selected, for how the refusal is written; null
+  // when the switch itself is refused.
+  const TCommandRow* command = nullptr;
 
   bool operator==(const TRefusal& other) const {
     return kind == other.kind && subject == other.subject;
   }
 };
 
+// An option word, "--" and its name: what it takes and where it applies.
+struct TOptionRow {
+  const char* name;        // "--quiet"
+  const char* value_name;  // "FILE" or the choices; null when it takes no value
+  const char* commands;    // the switch words of the commands it applies to
+  const char* help;
+  // Takes the option (and its value) into `options`; false when the value
+  // is refused.
+  bool (*apply)(TOptions& options, std::string_view value);
+};
+
+extern const TOptionRow kOptions[];
+extern const std::size_t kOptionCount;
+
 // The arguments after the program's own name as options, without looking at
 // the file system.
-std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>& arguments);
+std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>& arguments,
+                                                  std::string program_name = "zolvane");
 
-// Tests that the selected file exists and, for the extract commands, expands
-// the output directory to a full path and tests that it exists.
-std::optional<TRefusal> CheckPaths(TOptions& options);
+// The paths of the command line as the run uses them.
+struct TCheckedPaths {
+  std::string output_dir;  // a full path, for the commands that write files
+};
+
+// Tests that the selected file exists and, for the commands that write
+// files, expands the output directory to a full path and tests that it
+// exists.
+std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options);
 
 #endif  // ZOLVANE_APP_COMMAND_LINE_H_

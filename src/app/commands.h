@@ -3,17 +3,12 @@
 #ifndef ZOLVANE_APP_COMMANDS_H_
 #define ZOLVANE_APP_COMMANDS_H_
 
-#include "app/command_line.h"
-#include "gcmfile/gcm_file.h"
+#include "app/command_table.h"
+#include "app/run.h"
 
-enum class TCommandResult {
-  kDone,
-  kDoneIncomplete,  // done, but some image lacks data the container does not hold
-  kNoSuchImage,     // the number of cmdExtractOne is out of range
-};
-
-// Writes the header, then reports (and extracts, or tests) the selected
-// images.
-TCommandResult RunCommand(const TOptions& options, TGcmFile& container, const TGcmList& images);
+// -l and -a: every image of the table, reported (and extracted).
+TCommandResult RunEachImage(const TRun& run);
+TCommandResult RunExtractOne(const TRun& run);
+TCommandResult RunTest(const TRun& run);
 
 #endif  // ZOLVANE_APP_COMMANDS_H_

@@ -2,33 +2,19 @@
 
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
-#include "gcmfile/gcm_layout.h"
-#include "rtl/console.h"
+#include "app/output_naming.h"
+#include "gcmfile/container_format.h"
+#include "rtl/directories.h"
 #include "rtl/files.h"
-#include "utils/console.h"
 
 namespace {
 
-// The output as a file of the run-time layer.
-class TFileOutput : public TImageOutput {
- public:
-  explicit TFileOutput(rtl::TFile& file) : file_(file) {}
-
-  void Write(const void* bytes, std::size_t count) override { file_.Write(bytes, count); }
-  std::uint64_t CopyFrom(rtl::TFile& container, std::uint64_t position,
-                         std::uint64_t count) override {
-    return file_.CopyFrom(container, position, count);
-  }
-  void SetSize(std::uint64_t size) override { file_.SetSize(size); }
-
- private:
-  rtl::TFile& file_;
-};
-
 // Written after every 64 KiB block, tens of thousands of times for a disc
 // that is cloned at once: the numbers are formatted without allocating.
-void WriteProgress(const std::string& name, std::uint64_t copied, std::uint64_t total) {
+void WriteProgress(TLinePrinter& printer, const std::string& name, std::uint64_t copied,
+                   std::uint64_t total) {
   // An empty image is complete from the start.
   const std::uint64_t percent = total == 0 ? 100 : copied * 100 / total;
   char counts[48];
@@ -38,44 +24,89 @@ void WriteProgress(const std::string& name, std::uint64_t copied, std::uint64_t 
   char percent_text[24];
   char* percent_end = std::to_chars(percent_text, percent_text + 20, percent).ptr;
   *percent_end++ = '%';
-  rtl::Write("Dumping to \"");
-  WriteColored(name, kLightGreen);
-  rtl::Write("\"... [");
-  WriteColored(std::string_view(counts, static_cast<std::size_t>(end - counts)), kLightRed);
-  rtl::Write("] - ");
-  TextColors(kLightMagenta, kBlack);
-  rtl::WriteLn(
+  printer.Write("Dumping to \"");
+  printer.WriteColored(name, kLightGreen);
+  printer.Write("\"... [");
+  printer.WriteColored(std::string_view(counts, static_cast<std::size_t>(end - counts)), kLightRed);
+  printer.Write("] - ");
+  printer.SetColors(kLightMagenta, kBlack);
+  printer.WriteLn(
       std::string_view(percent_text, static_cast<std::size_t>(percent_end - percent_text)));
-  TextColors(kNormalColor, kBlack);
+  printer.SetColors(kNormalColor, kBlack);
 }
 
 // Renaming onto the path would replace the container: the same file (through
 // a link there too), or a file that starts like one, which is how the
 // container shows through a mirror that hides its identity.
 void RefuseContainerAt(TGcmFile& container, const std::string& path) {
-  using gcm_layout::kMultiBootMagic;
-  if (container.IsStoredAt(path) ||
-      rtl::FileStartsWith(path, {kMultiBootMagic, gcm_layout::kMultiBootMagicSize})) {
-    throw EOutputIsContainer(path);
-  }
+  if (container.IsStoredAt(path) || StartsLikeContainer(path)) throw EOutputIsContainer(path);
 }
+
+// While a copy rewrites the progress line after every block.
+class TRapidUpdatesDuring {
+ public:
+  explicit TRapidUpdatesDuring(TLinePrinter& printer) : printer_(printer) {
+    printer_.SetRapidUpdates(true);
+  }
+  ~TRapidUpdatesDuring() { printer_.SetRapidUpdates(false); }
+  TRapidUpdatesDuring(const TRapidUpdatesDuring&) = delete;
+  TRapidUpdatesDuring& operator=(const TRapidUpdatesDuring&) = delete;
+
+ private:
+  TLinePrinter& printer_;
+};
+
+// The folders of an output path, made as needed and removed again, when they
+// were made, unless kept.
+class TOutputFolders {
+ public:
+  TOutputFolders(const std::string& output_dir, const std::string& relative_path) {
+    for (std::size_t slash = relative_path.find('/'); slash != std::string::npos;
+         slash = relative_path.find('/', slash + 1)) {
+      const std::string folder = MakeOutputPath(relative_path.substr(0, slash), output_dir);
+      if (rtl::MakeDirectory(folder)) made_.push_back(folder);
+    }
+  }
+  ~TOutputFolders() {
+    if (kept_) return;
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+      rtl::RemoveEmptyDirectory(*folder);
+    }
+  }
+  TOutputFolders(const TOutputFolders&) = delete;
+  TOutputFolders& operator=(const TOutputFolders&) = delete;
+
+  void Keep() { kept_ = true; }
+
+ private:
+  std::vector<std::string> made_;
+  bool kept_ = false;
+};
 
 }  // namespace
 
-void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_path) {
+void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+             const std::string& output_dir, const std::string& relative_path,
+             const TDumpSettings& settings) {
+  const std::string output_path = MakeOutputPath(relative_path, output_dir);
+  const std::string name = printer.Shown(relative_path);
+  if (settings.skip_existing &&
+      (rtl::FileExists(output_path) || rtl::DirectoryExists(output_path))) {
+    printer.WriteLn("Skipping \"" + name + "\": it exists.");
+    return;
+  }
   RefuseContainerAt(container, output_path);
+  TOutputFolders folders(output_dir, relative_path);
   // The image takes its name only when whole; a failure leaves what was there.
   rtl::TTemporaryFile file(output_path);
-  int x = 0;
-  int y = 0;
-  WhereXY(x, y);
-  const std::string name = rtl::ExtractFileName(output_path);
   {
-    rtl::TRapidUpdates progress_line;
-    TFileOutput output(file.File());
-    container.CopyImage(info, output, [&](std::uint64_t copied, std::uint64_t total) {
-      GotoXY(x, y);
-      WriteProgress(name, copied, total);
+    const auto writer = settings.format->make_writer(file.File());
+    printer.MarkLineStart();
+    const TRapidUpdatesDuring rapid_updates(printer);
+    container.CopyImage(info, *writer, [&](std::uint64_t copied, std::uint64_t total) {
+      if (settings.quiet) return;
+      printer.ReturnToLineStart();
+      WriteProgress(printer, name, copied, total);
     });
   }
   // Closed before "done !": on some file systems only the close reports
@@ -84,8 +115,9 @@ void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& outpu
   // Another name may have come to lead to the container meanwhile.
   RefuseContainerAt(container, output_path);
   file.RenameTo(output_path);
+  folders.Keep();
 
-  rtl::Write("Dumping to \"");
-  WriteColored(name, kLightGreen);
-  rtl::WriteLn("\" done !");
+  printer.Write("Dumping to \"");
+  printer.WriteColored(name, kLightGreen);
+  printer.WriteLn("\" done !");
 }

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "app/line_printer.h"
 #include "gcmfile/gcm_file.h"
+#include "output/writer_factory.h"
 
 // Raised by DumpGcm when the output path names the open container itself,
 // or a file that starts like a container; nothing is left written.
@@ -17,9 +19,19 @@ class EOutputIsContainer {
   std::string output_path_;
 };
 
-// Copies the image into a new file beside `output_path`, rewriting the
-// progress line after every block, renames it onto `output_path` once whole,
-// then writes the done line. On any failure the file is removed.
-void DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_path);
+struct TDumpSettings {
+  const TOutputFormat* format = &IsoFormat();
+  bool quiet = false;          // no progress lines
+  bool skip_existing = false;  // an existing output is left alone
+};
+
+// Copies the image into a new file at `relative_path` ("/" between its
+// folders, made as needed) in `output_dir`, rewriting the progress line
+// after every block, renames it onto its name once whole, then writes the
+// done line. On any failure the file, and the folders made for it, are
+// removed.
+void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+             const std::string& output_dir, const std::string& relative_path,
+             const TDumpSettings& settings);
 
 #endif  // ZOLVANE_APP_DUMP_H_

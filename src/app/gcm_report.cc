@@ -1,9 +1,7 @@
 #include "app/gcm_report.h"
 
 #include "app/titles.h"
-#include "rtl/console.h"
 #include "rtl/text.h"
-#include "utils/console.h"
 
 namespace {
 
@@ -33,12 +31,12 @@ std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info, const std::stri
   }};
 }
 
-void ShowGcmInfo(const TGcmInfo& info) {
-  TextColors(kNormalColor, kBlack);
-  for (const TReportLine& line : GcmReportLines(info, TitleFor(info, rtl::StdOutIsTerminal()))) {
-    rtl::Write(line.label);
-    TextColors(kWhite, kBlack);
-    rtl::WriteLn(line.value);
-    TextColors(kNormalColor, kBlack);
+void ShowGcmInfo(TLinePrinter& printer, const TGcmInfo& info) {
+  printer.SetColors(kNormalColor, kBlack);
+  for (const TReportLine& line : GcmReportLines(info, TitleFor(info, printer.IsTerminal()))) {
+    printer.Write(line.label);
+    printer.SetColors(kWhite, kBlack);
+    printer.WriteLn(line.value);
+    printer.SetColors(kNormalColor, kBlack);
   }
 }

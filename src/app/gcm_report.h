@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "app/line_printer.h"
 #include "gcmfile/gcm_info.h"
 
 struct TReportLine {
@@ -19,6 +20,6 @@ std::int32_t FoldersBelowRoot(const TGcmInfo& info);
 std::array<TReportLine, 11> GcmReportLines(const TGcmInfo& info, const std::string& title);
 
 // Writes the report, labels in the normal colour and values in white.
-void ShowGcmInfo(const TGcmInfo& info);
+void ShowGcmInfo(TLinePrinter& printer, const TGcmInfo& info);
 
 #endif  // ZOLVANE_APP_GCM_REPORT_H_

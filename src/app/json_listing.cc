@@ -15,14 +15,36 @@ std::string HeaderText(const std::string& bytes) {
   return title_text::ToUtf8(title_text::DecodeTitle(bytes, false));
 }
 
+// The document with the C1 controls (U+0080 to U+009F) as \u escapes, which
+// JSON allows but does not ask for: a parser reads the same strings, and a
+// terminal that shows the document is not driven by them. In valid UTF-8 a
+// 0xC2 byte can only lead such a pair or a printable character.
+std::string EscapeC1Controls(const std::string& document) {
+  std::string escaped;
+  escaped.reserve(document.size());
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    const auto next = i + 1 < document.size() ? static_cast<unsigned char>(document[i + 1]) : 0;
+    if (document[i] == '\xC2' && next >= 0x80 && next <= 0x9F) {
+      static const char kHex[] = "0123456789abcdef";
+      escaped += "\\u00";
+      escaped += kHex[next >> 4];
+      escaped += kHex[next & 0xF];
+      ++i;
+    } else {
+      escaped += document[i];
+    }
+  }
+  return escaped;
+}
+
 }  // namespace
 
-TJsonListing JsonListing(const std::string& container_path, const TGcmList& images) {
+TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
+                         TOutputNames names) {
   TJsonListing listing;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  TOutputNames names;
   for (const TGcmInfo info : images) {
-    const std::string& id = info.GameId;
+    const std::string id = info.GameId();
     listing.complete = listing.complete && info.MissingBytes == 0;
     list.push_back({
         {"number", info.Number},
@@ -52,6 +74,19 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
       {"container", title_text::ValidUtf8(container_path)},
       {"images", std::move(list)},
   };
-  listing.document = document.dump(2);
+  listing.document = EscapeC1Controls(document.dump(2));
   return listing;
+}
+
+TCommandResult RunJson(const TRun& run) {
+  const TJsonListing listing = JsonListing(run.options.selected_file, run.container->GetGcmList(),
+                                           TOutputNames(run.options.layout));
+  // Line by line, so that every line ends as the platform's lines do.
+  std::size_t start = 0;
+  for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    run.printer.WriteLn(std::string_view(listing.document).substr(start, end - start));
+  }
+  run.printer.WriteLn(std::string_view(listing.document).substr(start));
+  return listing.complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

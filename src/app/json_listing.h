@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "app/command_table.h"
+#include "app/output_naming.h"
+#include "app/run.h"
 #include "gcmfile/gcm_file.h"
 
 struct TJsonListing {
@@ -13,7 +16,11 @@ struct TJsonListing {
 
 // The container's path and every image of its table, with the report's
 // numbers, the disc header's identity, the extraction plan and the output
-// name; valid UTF-8 whatever the titles and the path hold.
-TJsonListing JsonListing(const std::string& container_path, const TGcmList& images);
+// name that `names` give; valid UTF-8 whatever the titles and the path hold.
+TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
+                         TOutputNames names);
+
+// -j: the document alone on standard output.
+TCommandResult RunJson(const TRun& run);
 
 #endif  // ZOLVANE_APP_JSON_LISTING_H_

@@ -1,4 +1,4 @@
-// Names of the extracted image files.
+// Names and places of the extracted images.
 #ifndef ZOLVANE_APP_OUTPUT_NAMING_H_
 #define ZOLVANE_APP_OUTPUT_NAMING_H_
 
@@ -8,33 +8,56 @@
 #include <string_view>
 
 #include "gcmfile/gcm_info.h"
+#include "output/writer_factory.h"
 #include "rtl/files.h"
 
-// The file name (UTF-8) made from a title's characters: those that Windows
-// refuses in names, spaces and controls as "_", A to Z lowered, a Windows
-// device name guarded by a leading "_", and ".gcm" appended. A title can
-// never name another directory.
+// How outputs are named and placed in the output directory.
+enum class TLayout {
+  kFlat,     // "tale.gcm": the title's characters, lowered
+  kLibrary,  // "Tale [GTLE01].iso", "Tale [GTLE01] (Disc 2).iso"
+  kGames,    // "games/Tale [GTLE01]/game.iso" and "disc2.iso": Nintendont and Swiss read these
+};
+
+// The layout that --layout names, or false.
+bool ParseLayout(std::string_view name, TLayout& layout);
+
+// The flat file name (UTF-8) made from a title's characters: those that
+// Windows refuses in names, spaces and controls as "_", A to Z lowered, a
+// Windows device name guarded by a leading "_", and ".gcm" appended. A title
+// can never name another directory.
 std::string MakeGcmFileName(std::u32string_view title);
 
-// The names of one container's images, unique without regard to case (as
-// NTFS and FAT compare names). Asked in table order, repeats included, they
-// are the same for -a and -e: the second disc of a game gets "_disc2", any
-// other image whose name is taken its table number.
+// The outputs of one container's images, unique without regard to case (as
+// NTFS and FAT compare names), as paths relative to the output directory
+// with "/" between folders. Asked in table order, repeats included, they
+// are the same for -a and -e; table entries that name one image share its
+// name.
 class TOutputNames {
  public:
+  explicit TOutputNames(TLayout layout = TLayout::kFlat, const TOutputFormat& format = IsoFormat());
+
   std::string NameFor(const TGcmInfo& info);
 
  private:
+  // In the flat layout the second disc of a game gets "_disc2", any other
+  // image whose name is taken its table number.
+  std::string FlatName(const TGcmInfo& info);
+  // In the others the second image of a name gets " (2)" before the
+  // extension (in games: after the folder), then " (3)" and so on.
+  std::string LibraryName(const TGcmInfo& info);
   bool IsFree(const std::string& name) const;
   void Take(const std::string& name, const TGcmInfo& info);
 
+  TLayout layout_;
+  const TOutputFormat& format_;
   std::map<std::uint32_t, std::string> name_of_start_;
   // By the name with every character lowered: the disc number of its image.
   std::map<std::u32string, std::uint8_t> disc_of_name_;
 };
 
-// The output directory joined with a file name by exactly one separator.
-std::string MakeOutputPath(std::string_view file_name, std::string_view output_dir,
+// The output directory joined with a relative output path ("/" between its
+// folders) by the platform's separator.
+std::string MakeOutputPath(std::string_view relative_path, std::string_view output_dir,
                            char separator = rtl::kPathDelim);
 
 #endif  // ZOLVANE_APP_OUTPUT_NAMING_H_

@@ -2,76 +2,101 @@
 
 #include <string>
 
-#include "app/program_name.h"
-#include "rtl/console.h"
-#include "rtl/process.h"
-#include "utils/console.h"
-
 const char ProgramVersion[] = "1.0";
 
-void PrintBanner() {
-  TextColors(kLightRed, kBlack);
-  rtl::Write("Zolvane");
-  TextColors(kWhite, kBlack);
-  rtl::Write(" - ");
-  TextColors(kYellow, kBlack);
-  rtl::Write(std::string("v") + ProgramVersion);
-  TextColors(kWhite, kBlack);
-  rtl::WriteLn(" by the Zolvane developers");
-  rtl::WriteLn("https://zolvane.example.org/");
-  rtl::WriteLn();
-  TextColors(kNormalColor, kBlack);
+namespace {
+
+// Help lines under a heading start in the heading's column width.
+constexpr std::string_view kHelpIndent = "           ";
+// Option names and their values take this many columns before their text.
+constexpr std::size_t kOptionColumns = 30;
+
+void PrintCommands(TLinePrinter& printer, THelpSection section, bool first_beside_heading) {
+  bool first = first_beside_heading;
+  for (std::size_t i = 0; i < kCommandCount; ++i) {
+    const TCommandRow& row = kCommands[i];
+    if (row.section != section) continue;
+    if (row.gap_before) printer.WriteLn();
+    printer.WriteLn(std::string(first ? "  " : kHelpIndent) + row.help);
+    first = false;
+  }
 }
 
-void PrintHelp() {
-  const std::string program = ProgramName(rtl::Arguments().at(0));
-  rtl::WriteLn("A Nintendo Game Cube tool for extracting ViperGC MultiBoot GCM images.");
-  rtl::WriteLn();
-  WriteColored("Usage:", kLightCyan);
-  rtl::WriteLn("     " + program + " <command> [X] <multi.gcm> [dir]");
-  rtl::WriteLn();
-  WriteColored("Commands:", kLightCyan);
-  rtl::WriteLn("  -l          List all the contents of <multi.gcm>");
-  rtl::WriteLn("           -a          Extract all contained into <multi.gcm> to [dir]");
-  rtl::WriteLn("           -e [X]      Extract from <multi.gcm> the [X]th image to [dir]");
-  rtl::WriteLn();
-  rtl::WriteLn("           -help or -h Show this help");
-  rtl::WriteLn();
-  WriteColored("Examples:", kLightCyan);
-  rtl::WriteLn("  " + program + " -e 1 c:\\temp\\yo.gcm .");
-  rtl::WriteLn("           This'll extract the 1st GCM from yo.gcm to the current directory.");
-  rtl::WriteLn();
-  WriteColored("Greetings: ", kLightCyan);
-  WriteColored("Alice", kLightBlue);
-  rtl::Write(", ");
-  WriteColored("Bob", kLightBlue);
-  rtl::Write(" and ");
-  WriteColored("Carol", kLightBlue);
-  rtl::WriteLn(".");
-  TextColors(kLightRed, kBlack);
-  rtl::WriteLn();
-  rtl::WriteLn("This's my first Game Cube program, HELLO WORLD!");
-  rtl::WriteLn("Keep your discs safe, Alice, and see you at https://zolvane.example.org/ !");
-  TextColors(kNormalColor, kBlack);
+void PrintOptions(TLinePrinter& printer) {
+  if (kOptionCount == 0) return;
+  printer.WriteLn();
+  printer.WriteColored("Options:", kLightCyan);
+  printer.WriteLn();
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const TOptionRow& row = kOptions[i];
+    std::string usage = row.name;
+    if (row.value_name != nullptr) usage += std::string(" ") + row.value_name;
+    usage.resize(std::max(usage.size() + 1, kOptionColumns), ' ');
+    printer.WriteLn(std::string(kHelpIndent) + usage + row.help);
+  }
 }
 
-void PrintMoreCommands() {
-  rtl::WriteLn();
-  WriteColored("More commands:", kLightCyan);
-  rtl::WriteLn();
-  rtl::WriteLn("           -t          Test every image of <multi.gcm>, writing nothing");
-  rtl::WriteLn("           -j          List <multi.gcm> as one JSON document");
-  rtl::WriteLn("           --help      Show this help");
-  rtl::WriteLn("           --version   Show the version");
+}  // namespace
+
+void PrintBanner(TLinePrinter& printer) {
+  printer.SetColors(kLightRed, kBlack);
+  printer.Write("Zolvane");
+  printer.SetColors(kWhite, kBlack);
+  printer.Write(" - ");
+  printer.SetColors(kYellow, kBlack);
+  printer.Write(std::string("v") + ProgramVersion);
+  printer.SetColors(kWhite, kBlack);
+  printer.WriteLn(" by the Zolvane developers");
+  printer.WriteLn("https://zolvane.example.org/");
+  printer.WriteLn();
+  printer.SetColors(kNormalColor, kBlack);
 }
 
-void PrintVersion() {
-  rtl::WriteLn(std::string("zolvane ") + ProgramVersion);
+void PrintHelp(TLinePrinter& printer, const std::string& program) {
+  printer.WriteLn("A Nintendo Game Cube tool for extracting ViperGC MultiBoot GCM images.");
+  printer.WriteLn();
+  printer.WriteColored("Usage:", kLightCyan);
+  printer.WriteLn("     " + program + " <command> [X] <multi.gcm> [dir]");
+  printer.WriteLn();
+  printer.WriteColored("Commands:", kLightCyan);
+  PrintCommands(printer, THelpSection::kClassic, true);
+  printer.WriteLn();
+  printer.WriteColored("Examples:", kLightCyan);
+  printer.WriteLn("  " + program + " -e 1 c:\\temp\\yo.gcm .");
+  printer.WriteLn("           This'll extract the 1st GCM from yo.gcm to the current directory.");
+  printer.WriteLn();
+  printer.WriteColored("Greetings: ", kLightCyan);
+  printer.WriteColored("Alice", kLightBlue);
+  printer.Write(", ");
+  printer.WriteColored("Bob", kLightBlue);
+  printer.Write(" and ");
+  printer.WriteColored("Carol", kLightBlue);
+  printer.WriteLn(".");
+  printer.SetColors(kLightRed, kBlack);
+  printer.WriteLn();
+  printer.WriteLn("This's my first Game Cube program, HELLO WORLD!");
+  printer.WriteLn("Keep your discs safe, Alice, and see you at https://zolvane.example.org/ !");
+  printer.SetColors(kNormalColor, kBlack);
 }
 
-void WriteError(std::string_view message) {
-  WriteColored("Error: ", kLightRed);
-  rtl::WriteLn(message);
+TCommandResult RunHelp(const TRun& run) {
+  PrintHelp(run.printer, run.options.program_name);
+  return TCommandResult::kDone;
+}
+
+TCommandResult RunLongHelp(const TRun& run) {
+  PrintHelp(run.printer, run.options.program_name);
+  run.printer.WriteLn();
+  run.printer.WriteColored("More commands:", kLightCyan);
+  run.printer.WriteLn();
+  PrintCommands(run.printer, THelpSection::kMore, false);
+  PrintOptions(run.printer);
+  return TCommandResult::kDone;
+}
+
+TCommandResult RunVersion(const TRun& run) {
+  run.printer.WriteLn(std::string("zolvane ") + ProgramVersion);
+  return TCommandResult::kDone;
 }
 
 std::string RefusalMessage(const TRefusal& refusal) {
@@ -80,6 +105,8 @@ std::string RefusalMessage(const TRefusal& refusal) {
       break;
     case TRefusal::kInvalidSwitch:
       return "Invalid switch (" + refusal.subject + "). Stop.";
+    case TRefusal::kInvalidOption:
+      return "Invalid option (" + refusal.subject + "). Stop.";
     case TRefusal::kInvalidNumber:
       return "Invalid GCM number. (" + refusal.subject + ").";
     case TRefusal::kFileNotFound:
@@ -90,14 +117,30 @@ std::string RefusalMessage(const TRefusal& refusal) {
   return "";
 }
 
-void WriteRefusal(const TRefusal& refusal) {
+void WriteRefusal(TLinePrinter& printer, const TRefusal& refusal, const std::string& program) {
   if (refusal.kind == TRefusal::kNoArguments) {
-    PrintHelp();
+    PrintHelp(printer, program);
     return;
   }
-  WriteError(RefusalMessage(refusal));
-  if (refusal.kind == TRefusal::kInvalidSwitch) {
-    rtl::WriteLn("Please use the -help switch to get help.");
-    rtl::WriteLn();
+  const bool for_scripts = refusal.command != nullptr && refusal.command->for_scripts;
+  TRefusal shown = refusal;
+  shown.subject =
+      for_scripts ? printer.ShownOnErr(refusal.subject) : printer.Shown(refusal.subject);
+  WriteErrorFor(printer, refusal.command, RefusalMessage(shown));
+  if (refusal.kind != TRefusal::kInvalidSwitch && refusal.kind != TRefusal::kInvalidOption) return;
+  if (for_scripts) {
+    printer.WriteErrLn("Please use the -help switch to get help.");
+    printer.WriteErrLn("");
+  } else {
+    printer.WriteLn("Please use the -help switch to get help.");
+    printer.WriteLn();
+  }
+}
+
+void WriteErrorFor(TLinePrinter& printer, const TCommandRow* command, std::string_view message) {
+  if (command != nullptr && command->for_scripts) {
+    printer.WriteErrLn("Error: " + std::string(message));
+  } else {
+    printer.WriteError(message);
   }
 }

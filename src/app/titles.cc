@@ -4,9 +4,8 @@
 #include "utils/title_text.h"
 
 std::u32string DecodedTitle(const TGcmInfo& info) {
-  const bool japanese =
-      info.GameId.size() > gcm_layout::kRegionIndex && info.GameId[gcm_layout::kRegionIndex] == 'J';
-  return title_text::DecodeTitle(info.Title, japanese);
+  const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
+  return title_text::DecodeTitle(info.Title(), japanese);
 }
 
 std::string TitleFor(const TGcmInfo& info, bool terminal) {

@@ -17,13 +17,25 @@ const TBlockReader::Block& TBlockReader::BlockAt(std::uint64_t position) {
     continues_scan = continues_scan || block.EndsAt(page);
     if (block.last_use < oldest->last_use) oldest = &block;
   }
-  const std::size_t size = continues_scan ? kScanBlockSize : kPageSize;
-  oldest->bytes.resize(size);
-  oldest->start = UINT64_MAX;  // stays invalid if the read fails
-  oldest->size = source_.ReadAt(page, oldest->bytes.data(), size);
-  oldest->start = page;
-  oldest->last_use = ++use_counter_;
+  if (page < failed_block_.start || page >= failed_block_.end) {
+    const std::size_t size = continues_scan ? kScanBlockSize : kPageSize;
+    try {
+      Fill(*oldest, page, size);
+      return *oldest;
+    } catch (const rtl::EInOutError&) {
+      failed_block_ = {page, page + size};
+    }
+  }
+  Fill(*oldest, position - position % kSectorSize, kSectorSize);
   return *oldest;
+}
+
+void TBlockReader::Fill(Block& block, std::uint64_t start, std::size_t size) {
+  block.bytes.resize(size);
+  block.start = UINT64_MAX;  // stays invalid if the read fails
+  block.size = source_.ReadAt(start, block.bytes.data(), size);
+  block.start = start;
+  block.last_use = ++use_counter_;
 }
 
 std::size_t TBlockReader::Peek(std::uint64_t position, void* buffer, std::size_t count) {
@@ -41,7 +53,7 @@ std::size_t TBlockReader::Peek(std::uint64_t position, void* buffer, std::size_t
 }
 
 void TBlockReader::ReadExact(std::uint64_t position, void* buffer, std::size_t count) {
-  if (Peek(position, buffer, count) < count) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+  if (Peek(position, buffer, count) < count) RaiseEndOfData();
 }
 
 std::uint64_t TBlockReader::ScanForNul(std::uint64_t position, std::uint64_t stop) {
@@ -64,7 +76,7 @@ std::uint64_t TBlockReader::FindNul(std::uint64_t position) {
   if (next != nul_after_.begin()) {
     auto known = std::prev(next);
     if (position <= known->second) {  // inside a run already scanned
-      if (known->second == kNoNulBeforeEnd) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+      if (known->second == kNoNulBeforeEnd) RaiseEndOfData();
       return known->second;
     }
   }
@@ -79,6 +91,6 @@ std::uint64_t TBlockReader::FindNul(std::uint64_t position) {
   }
   // Short names are cheaper to scan again than to remember.
   if (nul - position >= kShortestRemembered) nul_after_.emplace(position, nul);
-  if (nul == kNoNulBeforeEnd) rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+  if (nul == kNoNulBeforeEnd) RaiseEndOfData();
   return nul;
 }

@@ -1,6 +1,8 @@
 // Reads a container through a few cached blocks, so that the many small
 // reads of the analyses (12-byte entries, names scanned byte by byte) cost
-// no system call each.
+// no system call each. A block that cannot be read is read again sector by
+// sector where it is needed, so that one bad sector spoils only the reads
+// that touch it.
 #ifndef ZOLVANE_GCMFILE_BLOCK_READER_H_
 #define ZOLVANE_GCMFILE_BLOCK_READER_H_
 
@@ -10,19 +12,23 @@
 #include <map>
 #include <vector>
 
+#include "gcmfile/byte_range.h"
 #include "gcmfile/byte_source.h"
 
 class TBlockReader {
  public:
   explicit TBlockReader(TByteSource& source) : source_(source) {}
 
-  // Reads exactly `count` bytes at `position`; fewer raise rtl::EInOutError
-  // 100.
+  // Every read raises rtl::EInOutError when a sector it needs cannot be
+  // read.
+
+  // Reads exactly `count` bytes at `position`; raises EEndOfData when the
+  // data ends first.
   void ReadExact(std::uint64_t position, void* buffer, std::size_t count);
 
   // Position of the first NUL byte at or after `position`; raises
-  // rtl::EInOutError 100 when the data ends first. Every byte is scanned at
-  // most once over the reader's life, however many names share it.
+  // EEndOfData when the data ends first. Every byte is scanned at most once
+  // over the reader's life, however many names share it.
   std::uint64_t FindNul(std::uint64_t position);
 
   // Up to `count` bytes at `position`; fewer at the end.
@@ -54,6 +60,8 @@ class TBlockReader {
   // The cached block that holds `position`, read in when missing; at the
   // end of the data, a block that does not hold it.
   const Block& BlockAt(std::uint64_t position);
+  // Reads `size` bytes at `start` into `block`.
+  void Fill(Block& block, std::uint64_t start, std::size_t size);
   std::uint64_t ScanForNul(std::uint64_t position, std::uint64_t stop);
 
   TByteSource& source_;
@@ -63,6 +71,9 @@ class TBlockReader {
   // kNoNulBeforeEnd). Runs never overlap and none is shorter than
   // kShortestRemembered: there is at most one per 256 bytes of the container.
   std::map<std::uint64_t, std::uint64_t> nul_after_;
+  // The last block whose read failed: misses inside it read one sector, so
+  // that a bad sector costs one failed read, not one per miss around it.
+  TByteRange failed_block_;
 };
 
 #endif  // ZOLVANE_GCMFILE_BLOCK_READER_H_

@@ -10,3 +10,12 @@ std::size_t TMemorySource::ReadAt(std::uint64_t position, void* buffer, std::siz
   std::memcpy(buffer, bytes_.data() + position, n);
   return n;
 }
+
+void RaiseEndOfData() {
+  // The run time locates the error in the code; it goes on as its own kind.
+  try {
+    rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+  } catch (const rtl::EInOutError& located) {
+    throw EEndOfData(located);
+  }
+}

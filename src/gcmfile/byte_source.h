@@ -7,14 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "rtl/errors.h"
 #include "rtl/files.h"
+
+// The end of the data, reached by a read that needed more bytes than are
+// left: the run time's short exact read (code 100). Bytes that cannot be
+// read (a failing disc) raise a plain rtl::EInOutError instead, so that a
+// walk can stop at the end of the data and nowhere else.
+class EEndOfData : public rtl::EInOutError {
+ public:
+  explicit EEndOfData(const rtl::EInOutError& located) : rtl::EInOutError(located) {}
+};
+
+// Raises EEndOfData.
+[[noreturn]] void RaiseEndOfData();
 
 class TByteSource {
  public:
   virtual ~TByteSource() = default;
 
   // Reads up to `count` bytes at `position`; fewer only at the end of the
-  // data. Raises rtl::EInOutError when the data cannot be read.
+  // data. Raises rtl::EInOutError when the data cannot be read, never
+  // EEndOfData.
   virtual std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) = 0;
 
   virtual std::uint64_t Size() = 0;

@@ -1,11 +1,10 @@
-// A multiboot container: several GameCube disc images in one file, with a
-// table of their start offsets at its head.
+// A container of GameCube disc images: its format recognised by its magic,
+// its image table walked, each image analysed once and planned.
 #ifndef ZOLVANE_GCMFILE_GCM_FILE_H_
 #define ZOLVANE_GCMFILE_GCM_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -13,16 +12,12 @@
 
 #include "gcmfile/block_reader.h"
 #include "gcmfile/byte_source.h"
+#include "gcmfile/container_format.h"
+#include "gcmfile/fst_walk.h"
 #include "gcmfile/gcm_info.h"
-#include "gcmfile/gcm_layout.h"
-#include "gcmfile/image_output.h"
+#include "gcmfile/image_copy.h"
 
 class TGcmFile;
-
-// Rounds up to a multiple of 4, wrapping to 0 at the top of the 32-bit range.
-inline std::uint32_t Align4(std::uint32_t value) {
-  return value % 4 == 0 ? value : (value / 4 + 1) * 4;
-}
 
 // The images of the container's table, in table order. Each record is made
 // when asked for, from the analysis of its start, so that a table that names
@@ -64,10 +59,6 @@ class TGcmList {
   std::size_t count_ = 0;
 };
 
-// Told the bytes copied so far (counted in whole blocks) and the image's
-// extracted size, after every block.
-using TCopyProgress = std::function<void(std::uint64_t copied, std::uint64_t total)>;
-
 class TGcmFile {
  public:
   // Opens the container for reading; raises rtl::EInOutError when it cannot.
@@ -78,7 +69,8 @@ class TGcmFile {
   TGcmFile(const TGcmFile&) = delete;
   TGcmFile& operator=(const TGcmFile&) = delete;
 
-  // True when the file starts with the multiboot magic.
+  // True when the file starts with the magic of a container format the tool
+  // reads.
   bool IsMultiBoot();
 
   // Walks the image table and analyses every image it names, once; later
@@ -88,104 +80,30 @@ class TGcmFile {
   // True when `path` names the container's own file.
   bool IsStoredAt(const std::string& path) const { return FFile->IsStoredAt(path); }
 
-  // The bytes a copy moves per progress step.
-  static constexpr std::size_t kCopyBlockSize = 65536;
-
-  // Copies the image into `output`: exactly its ExtractedSize bytes, those
-  // the container lacks as zeros. `progress` hears of every block.
-  void CopyImage(const TGcmInfo& info, TImageOutput& output, const TCopyProgress& progress);
+  // Copies the image into `writer`, as CopyImage does.
+  void CopyImage(const TGcmInfo& info, TImageWriter& writer, const TCopyProgress& progress) {
+    ::CopyImage(*FFile, container_size_, info, writer, progress);
+  }
 
  private:
   friend class TGcmList;
 
-  // An image's headers, read once.
-  struct TGcmHeader {
-    gcm_layout::TDiscHeader disc;
-    gcm_layout::TApploaderHeader apploader;
-  };
-
-  // What is kept of an analysed image: all of its record but the table
-  // entry's number and the extraction plan, which are worked out when the
-  // record is asked for. The title is held inline, and every field is at
-  // most 4-byte aligned, so that an image's map node takes 152 bytes.
-  struct TImageRecord {
-    std::int32_t first_number = 0;  // of the first table entry naming the image
-    std::uint32_t dol_size = 0;
-    std::int32_t files_count = 0;
-    std::int32_t folders_count = 0;
-    std::uint32_t files_size = 0;
-    std::uint32_t apploader_size = 0;
-    std::uint32_t fst_size = 0;
-    std::uint32_t header_size = 0;
-    std::uint32_t total_size = 0;
-    // The end of what the image references, from its start: a sum of three
-    // 32-bit numbers at most, so below 2^34.
-    std::uint32_t need_low = 0;
-    std::uint8_t need_high = 0;
-    char game_id[6] = {};
-    std::uint8_t disc_number = 0;
-    std::uint8_t version = 0;
-    bool has_gamecube_magic = false;
-    char title[gcm_layout::kTitleFieldSize] = {};  // NUL-padded; all 65 bytes without a NUL
-
-    std::uint64_t Need() const { return std::uint64_t{need_high} << 32 | need_low; }
-  };
-  using TImages = std::map<std::uint32_t, TImageRecord>;
-
-  // A table's walk depends on its position, its size and where its names
-  // start; the last follows from the table's root entry, so the first two
-  // make the key: 8 bytes, 88 with a cached walk.
-  struct TWalkKey {
-    TWalkKey(std::uint32_t position, std::uint32_t size)
-        : position_and_size(std::uint64_t{position} << 32 | size) {}
-    bool operator<(const TWalkKey& other) const {
-      return position_and_size < other.position_and_size;
-    }
-    std::uint64_t position_and_size;
-  };
+  // By start: the analysis of each image, its Number that of the first table
+  // entry naming it.
+  using TImages = std::map<std::uint32_t, TImageAnalysis>;
 
   TGcmInfo RecordAt(std::size_t index);
-  std::uint32_t TableEntry(std::size_t index);
-  TImageRecord AnalyseImage(std::uint32_t image_start);
-  // The image's record, its extraction bounded by the room up to the next
-  // higher start or the container's end.
-  TGcmInfo Restore(TImages::const_iterator image) const;
-
-  // The analyses of one image, each given all it reads from.
-  TGcmHeader ReadHeader(std::uint32_t image_start);
-  template <typename Field>
-  void ReadField(std::uint32_t base, std::size_t offset, Field& field,
-                 std::size_t size = sizeof(Field));
-  // The title in a title field: its bytes up to the first NUL, all of them
-  // when there is none.
-  static std::string GetTitle(const char* field);
-  gcm_layout::TDolHeader ReadDolHeader(std::uint32_t image_start, const TGcmHeader& header);
-  std::uint32_t GetDolSize(const gcm_layout::TDolHeader& dol);
-  // The end of the main DOL's last section, from the image start.
-  std::uint64_t GetDolEnd(const TGcmHeader& header, const gcm_layout::TDolHeader& dol);
-  std::uint32_t GetFstSize(const TGcmHeader& header);
-  std::uint32_t GetApploaderSize(const TGcmHeader& header);
-  std::uint32_t GetHeaderSize(const TGcmHeader& header);
-  std::uint32_t GetStringTablePos(std::uint32_t image_start, std::uint32_t fst_offset);
-  TFstInfo ScanFst(std::uint32_t image_start, const TGcmHeader& header);
-  TFstWalk WalkFst(std::uint32_t fst, std::uint32_t size, std::uint32_t names_at);
-  // The last `keep_last` bytes (all, when shorter) of the NUL-terminated
-  // string at `position`; only a name's extension matters to the walk.
-  std::string ReadStringAt(std::uint32_t position, std::size_t keep_last);
-  std::uint32_t ReadWordAt(std::uint64_t position);
 
   std::unique_ptr<TByteSource> FFile;
   TBlockReader reader_;
+  TFstWalker walker_;
+  const TContainerFormat* format_ = nullptr;
   TGcmList FList;
   bool listed_ = false;
   // The container's size when the table was walked, for the plans and the
   // copies.
   std::uint64_t container_size_ = 0;
-  // The analysis of each image start: table entries naming one image share
-  // it.
   TImages analysed_;
-  // Walks already made: many images can point at one table.
-  std::map<TWalkKey, TFstWalk> walks_;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_

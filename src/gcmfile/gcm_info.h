@@ -1,16 +1,19 @@
-// What the reader finds out about one GCM image of a container.
+// One image of a container: what its headers and file system table say, and
+// how it is extracted. The one record of an image, kept compact (the title
+// and game ID inline), since a container may name hundreds of thousands.
 #ifndef ZOLVANE_GCMFILE_GCM_INFO_H_
 #define ZOLVANE_GCMFILE_GCM_INFO_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-// Sizes are 32-bit and wrap modulo 2^32, as on disc.
-struct TGcmInfo {
+#include "gcmfile/gcm_layout.h"
+
+// What an image's headers and file system table say. Sizes and offsets are
+// the disc's 32-bit numbers and wrap modulo 2^32. Every field is at most
+// 4-byte aligned, so that a kept analysis takes 116 bytes.
+struct TImageAnalysis {
   std::int32_t Number = 0;          // position in the image table, from 1
-  std::uint32_t Offset = 0;         // start of the image in the container
-  std::string Title;                // game title, bytes as stored
   std::uint32_t DolSize = 0;        // main DOL: header and all its sections
   std::int32_t FilesCount = 0;      // file entries of the file system table
   std::int32_t FoldersCount = 0;    // directory entries, the root included
@@ -18,17 +21,42 @@ struct TGcmInfo {
   std::uint32_t ApploaderSize = 0;  // apploader and its trailer
   std::uint32_t FstSize = 0;        // file system table
   std::uint32_t HeaderSize = 0;     // everything up to the end of the file system table
-  std::int64_t TotalSize = 0;       // the whole image as its files are laid out, 0 to 2^32 - 1
+  std::uint32_t TotalSize = 0;      // the whole image as its files are laid out
 
+ private:
+  std::uint32_t need_low_ = 0;  // with need_high_, below: Need()
+
+ public:
   // From the disc header.
-  std::string GameId;           // 6 bytes as stored: system, game code, region, maker code
-  std::uint8_t DiscNumber = 0;  // 0 for the first disc of a game
+  char TitleField[gcm_layout::kTitleFieldSize] = {};  // NUL-padded; no NUL when all 65 are used
+  char GameIdField[gcm_layout::kGameIdSize] = {};     // system, game code, region, maker code
+  std::uint8_t DiscNumber = 0;                        // 0 for the first disc of a game
   std::uint8_t Version = 0;
   bool HasGameCubeMagic = false;
 
+  // The end of everything the header and the file system table reference,
+  // from the image start: a sum of 32-bit numbers, below 2^40.
+  std::uint64_t Need() const { return std::uint64_t{need_high_} << 32 | need_low_; }
+  void SetNeed(std::uint64_t need) {
+    need_low_ = static_cast<std::uint32_t>(need);
+    need_high_ = static_cast<std::uint8_t>(need >> 32);
+  }
+
+  // The title's bytes up to the first NUL, all 65 when there is none.
+  std::string Title() const;
+  std::string GameId() const { return std::string(GameIdField, sizeof(GameIdField)); }
+
+ private:
+  std::uint8_t need_high_ = 0;
+};
+
+// The record of an image: its analysis and its extraction plan.
+struct TGcmInfo : TImageAnalysis {
+  std::uint32_t Offset = 0;  // start of the image in the container
+
   // The extraction plan. An image is extracted up to the end of everything
-  // its header and file system table reference, where the container holds
-  // it, and never shorter than TotalSize.
+  // it references, where the container holds it, and never shorter than
+  // TotalSize.
   std::uint64_t ExtractedSize = 0;
   // Bytes the image references beyond what the container holds for it; 0
   // when the image is complete.
@@ -36,35 +64,6 @@ struct TGcmInfo {
   // The number of the image whose start cuts this one short; 0 when the
   // container's end does.
   std::int32_t CutByNumber = 0;
-};
-
-// Result of the walk over an image's file system table.
-struct TFstInfo {
-  std::int32_t FilesCount = 0;
-  std::int32_t FoldersCount = 0;
-  std::uint32_t FilesSize = 0;
-  std::uint32_t TotalSize = 0;
-  std::uint64_t DataEnd = 0;  // end of the last byte of file data, from the image start
-};
-
-// A walk over one file system table, whatever image's header names it.
-struct TFstWalk {
-  std::int32_t files_count = 0;
-  std::int32_t folders_count = 0;
-  std::uint32_t files_size = 0;
-  // The end of the furthest file data that the entries point at, from the
-  // image start (a file's data offset is the disc's own).
-  std::uint64_t data_end = 0;
-  // Before the first streamed-audio file: the total reached from a start
-  // total of 0, 1, 2 and 3.
-  std::array<std::uint32_t, 4> from_residue{};
-  bool streamed = false;  // a streamed-audio file was placed
-  // From the 32 KiB boundary where the first streamed file starts, counted as 0.
-  std::uint32_t from_first_streamed = 0;
-
-  // The image's size when the walk starts from the total `start` (the end of
-  // the table, relative to the image start), all in 32-bit arithmetic.
-  std::uint32_t TotalFrom(std::uint32_t start) const;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_INFO_H_

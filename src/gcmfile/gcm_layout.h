@@ -1,5 +1,5 @@
-// The structures that the reader takes from a multiboot container and from
-// the GameCube disc images (GCM) it holds, as they lie on disc. Numbers are
+// The structures that the reader takes from a GameCube disc image (GCM), as
+// they lie on disc. Numbers are
 // big-endian; each field gives its offset from the structure's start.
 #ifndef ZOLVANE_GCMFILE_GCM_LAYOUT_H_
 #define ZOLVANE_GCMFILE_GCM_LAYOUT_H_
@@ -8,13 +8,6 @@
 #include <cstdint>
 
 namespace gcm_layout {
-
-// Multiboot container: the magic, then from 0x40 a table of 4-byte image
-// starts up to a zero entry.
-constexpr char kMultiBootMagic[] = "COBRAMB1";  // 0x00: 8 bytes, no terminator
-constexpr std::size_t kMultiBootMagicSize = 8;
-constexpr std::uint64_t kImageTableOffset = 0x40;
-constexpr std::size_t kImageTableEntrySize = 4;
 
 // The disc header at the image start (the disc's boot.bin).
 struct TDiscHeader {
@@ -33,6 +26,7 @@ struct TDiscHeader {
 };
 static_assert(sizeof(TDiscHeader) == 0x440);
 constexpr std::size_t kTitleFieldSize = 65;  // bytes of the title field that are read
+constexpr std::size_t kGameIdSize = sizeof(TDiscHeader::game_id);
 constexpr std::uint32_t kGameCubeMagic = 0xC2339F3D;
 constexpr std::size_t kRegionIndex = 3;  // in game_id: 'J' for Japan
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rtl {
 
@@ -28,6 +29,10 @@ std::size_t Utf8SequenceLength(unsigned char lead);
 // Appends the character as UTF-8; a surrogate too, as three bytes, since a
 // Windows name may hold one alone.
 void AppendUtf8(char32_t character, std::string& out);
+
+// The UTF-8 character that starts at `text[i]` and how many bytes it takes;
+// a byte that is no part of a valid sequence stands alone, as U+FFFD.
+std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_t i);
 
 // UTF-8 text as characters; a byte that is no part of a valid sequence as
 // U+FFFD.

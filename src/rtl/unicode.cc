@@ -17,8 +17,8 @@ struct WidthRange {
 
 #include "rtl/display_width_table.inc"
 
-// The character that starts at `text[i]` and how many bytes it takes; an
-// invalid byte stands alone.
+}  // namespace
+
 std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   const std::size_t length = Utf8SequenceLength(lead);
@@ -31,8 +31,6 @@ std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_
   }
   return {value, length};
 }
-
-}  // namespace
 
 std::size_t Utf8SequenceLength(unsigned char lead) {
   return lead < 0x80    ? 1

@@ -11,6 +11,11 @@
 namespace title_text {
 namespace {
 
+// The C0 and C1 controls and DEL: what a terminal may act on.
+bool IsControl(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
 // Every step-th character from first to last lowers to itself plus delta.
 struct LowerCaseRange {
   char32_t first;
@@ -140,12 +145,29 @@ char32_t SimpleLowerCase(char32_t character) {
 std::u32string EscapeControls(std::u32string_view text) {
   std::u32string escaped(text);
   for (char32_t& character : escaped) {
-    if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) character = U'?';
+    if (IsControl(character)) character = U'?';
   }
   return escaped;
 }
 
-std::string MakeNameFromTitle(std::u32string_view title) {
+std::string EscapeControlBytes(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [character, length] = rtl::NextCharacter(text, i);
+    const bool lone = length == 1 && character == kReplacementCharacter;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (lone ? byte >= 0x80 && byte <= 0x9F : IsControl(character)) {
+      escaped += '?';
+    } else {
+      escaped.append(text, i, length);
+    }
+    i += length;
+  }
+  return escaped;
+}
+
+std::string MakeNameFromTitle(std::u32string_view title, std::string_view extension) {
   std::u32string name;
   name.reserve(title.size() + 1);
   for (char32_t character : title) {
@@ -156,7 +178,34 @@ std::string MakeNameFromTitle(std::u32string_view title) {
     }
   }
   if (IsDeviceName(std::u32string_view(name).substr(0, name.find(U'.')))) name.insert(0, 1, U'_');
-  return ToUtf8(name) + ".gcm";
+  return ToUtf8(name) + std::string(extension);
+}
+
+std::string MakeLibraryName(std::u32string_view text) {
+  std::u32string name;
+  name.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t character = text[i];
+    if (character == U':' && i + 1 < text.size() && text[i + 1] == U' ') {
+      name += U" -";
+    } else if (IsControl(character) || character == kReplacementCharacter ||
+               std::u32string_view(U"\\/:*?\"<>|").find(character) != std::u32string_view::npos) {
+      name += U'_';
+    } else {
+      name += character;
+    }
+  }
+  for (char32_t& character : name) {
+    if (character != U'.') break;
+    character = U'_';
+  }
+  while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+  std::u32string stem = name.substr(0, name.find(U'.'));
+  for (char32_t& character : stem) {
+    if (character >= U'A' && character <= U'Z') character += U'a' - U'A';
+  }
+  if (IsDeviceName(stem)) name.insert(0, 1, U'_');
+  return ToUtf8(name);
 }
 
 }  // namespace title_text

@@ -51,7 +51,14 @@ std::string MoreCommands() {
          "           -t          Test every image of <multi.gcm>, writing nothing\n"
          "           -j          List <multi.gcm> as one JSON document\n"
          "           --help      Show this help\n"
-         "           --version   Show the version\n";
+         "           --version   Show the version\n"
+         "\n"
+         "Options:\n"
+         "           --layout flat|library|games   how outputs are named and placed (default "
+         "flat)\n"
+         "           --skip-existing               an output whose name exists is left alone\n"
+         "           --quiet                       no progress lines (the report and the done "
+         "line stay)\n";
 }
 
 bool TargetIsWindows() {

@@ -77,8 +77,8 @@ TEST_F(ExtractTest, ExtractAllWritesEveryImageIntoTheWorkingDirectory) {
                      "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                      e2e::kDemoReports[2] +
-                     "Dumping to \".gcm\"... [16908/16908] - 100%\n"
-                     "Dumping to \".gcm\" done !\n\n" +
+                     "Dumping to \"gzee01.gcm\"... [16908/16908] - 100%\n"
+                     "Dumping to \"gzee01.gcm\" done !\n\n" +
                      e2e::kDemoReports[3] +
                      "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
@@ -88,7 +88,7 @@ TEST_F(ExtractTest, ExtractAllWritesEveryImageIntoTheWorkingDirectory) {
             Slice("demo.gcm", 0x8000, 169545));
   EXPECT_EQ(e2e::ReadFile(dir_.Path("puzzle_demo__part_2_.gcm")),
             Slice("demo.gcm", 0x40000, 35768));
-  EXPECT_EQ(e2e::ReadFile(dir_.Path(".gcm")), Slice("demo.gcm", 0x60000, 16908));
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("gzee01.gcm")), Slice("demo.gcm", 0x60000, 16908));
 }
 
 // An image of one file whose layout ends exactly at `total_size`.
@@ -161,10 +161,10 @@ TEST_F(ExtractTest, ImageStartingPastTheEndGivesAFileOfZeros) {
       .WriteTo(dir_.Path("wrapped.gcm"));
   ToolRun run = RunTool({"-e", "1", "wrapped.gcm"}, dir_.Root());
   EXPECT_NE(run.out.find(Expected("Start Offset...........: 0xFFFFFFF0\n")), std::string::npos);
-  EXPECT_EQ(DumpLines(run.out),
-            Expected("Dumping to \".gcm\"... [0/20000] - 0%\nDumping to \".gcm\" done !\n"));
+  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"______.gcm\"... [0/20000] - 0%\n"
+                                         "Dumping to \"______.gcm\" done !\n"));
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_EQ(e2e::ReadFile(dir_.Path(".gcm")), std::string(20000, '\0'));
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("______.gcm")), std::string(20000, '\0'));
 }
 
 TEST_F(ExtractTest, ImageWithoutFileSystemTableKeepsItsHeaderAndProgram) {

@@ -85,3 +85,27 @@ TEST_F(TerminalTest, NoColorTurnsOffColourAndDumbTurnsOffBoth) {
 }
 
 }  // namespace
+
+// Paths and arguments reach a terminal with their control characters as "?":
+// a container or folder named with escape sequences cannot set the
+// clipboard, the window title or wipe the screen.
+TEST_F(TerminalTest, PathsCannotDriveTheTerminal) {
+  const std::string hostile_file =
+      "a\x1b]52;c;cm0gLXJmIH4=\x07\x1b]0;owned\x07\xc2\x9b"
+      "2J.gcm";
+  const std::string hostile_dir = "out\x1b[2J\x1b[3J\x9b";
+  e2e::WriteFile(dir_.Path(hostile_file), e2e::ReadFile(dir_.Path("demo.gcm")));
+  e2e::MakeDirectory(dir_.Path(hostile_dir));
+  const std::vector<std::string> commands[] = {
+      {"-e", "1", hostile_file, hostile_dir},
+      {"-l", hostile_dir + "/" + hostile_file},  // refused: not found
+      {"-x\x1b]0;owned\x07"},                    // refused: no such switch
+  };
+  for (const auto& args : commands) {
+    const std::string out = RunToolOnTerminal(args, dir_.Root(), "TERM=xterm", 200).out;
+    for (const char* sequence : {"\x1b]", "\x1b[2J", "\x1b[3J", "\xc2\x9b", "\x9b"}) {
+      EXPECT_EQ(out.find(sequence), std::string::npos) << args[0] << ": " << out;
+    }
+    EXPECT_NE(out.find("?]"), std::string::npos) << args[0] << ": " << out;
+  }
+}

@@ -67,6 +67,9 @@ std::string DolphinTool() {
 std::string Wit() {
   return FindProgram("wit");
 }
+std::string Ddrescue() {
+  return FindProgram("ddrescue");
+}
 
 void WriteDiscFolder(const fixture::GcmImage& image, const std::string& folder) {
   fixture::GcmImage headers = image;

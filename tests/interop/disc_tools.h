@@ -15,6 +15,7 @@ namespace interop {
 // The tool's path, or "" when it is not installed.
 std::string DolphinTool();
 std::string Wit();
+std::string Ddrescue();  // GNU ddrescue, which writes mapfiles
 
 // Writes `image` as dolphin-tool's extracted-disc folder: sys/boot.bin,
 // bi2.bin, apploader.img and main.dol (the fixture's headers), and files/

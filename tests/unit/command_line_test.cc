@@ -8,18 +8,20 @@
 
 namespace {
 
-struct Case {
-  std::vector<std::string> args;
-  std::variant<TOptions, TRefusal> expected;
+// What a parse gives, as one comparable line: the command's word and the
+// positional values, or the refusal.
+struct Expected {
+  std::string text;
 };
 
-TOptions Options(TCommand command, std::string file = "", std::string dir = "",
-                 std::int32_t number = 0) {
-  return TOptions{command, std::move(file), std::move(dir), number};
+Expected Options(std::string word, std::string file = "", std::string dir = "",
+                 std::int32_t number = 0, std::string flags = "") {
+  return {"command " + word + " file \"" + file + "\" dir \"" + dir + "\" number " +
+          std::to_string(number) + flags};
 }
 
-TRefusal Refusal(TRefusal::TKind kind, std::string subject = "") {
-  return TRefusal{kind, std::move(subject)};
+Expected Refusal(TRefusal::TKind kind, std::string subject = "") {
+  return {"refusal " + std::to_string(kind) + " (" + subject + ")"};
 }
 
 std::string Describe(const std::variant<TOptions, TRefusal>& result) {
@@ -27,49 +29,93 @@ std::string Describe(const std::variant<TOptions, TRefusal>& result) {
     return "refusal " + std::to_string(refusal->kind) + " (" + refusal->subject + ")";
   }
   const auto& options = std::get<TOptions>(result);
-  return "command " + std::to_string(options.command) + " file \"" + options.selected_file +
-         "\" dir \"" + options.output_dir + "\" number " + std::to_string(options.gcm_number);
+  std::string flags;
+  if (options.quiet) flags += " quiet";
+  if (options.skip_existing) flags += " skip-existing";
+  return Options(options.command->word, options.selected_file, options.output_dir,
+                 options.gcm_number, flags)
+      .text;
+}
+
+struct Case {
+  std::vector<std::string> args;
+  Expected expected;
+};
+
+template <std::size_t N>
+void CheckAll(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    std::string args;
+    for (const std::string& arg : c.args) args += " [" + arg + "]";
+    EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.expected.text) << "for" << args;
+  }
 }
 
 TEST(ParseCommandLineTest, TurnsArgumentsIntoOptionsOrARefusal) {
   const Case cases[] = {
       {{}, Refusal(TRefusal::kNoArguments)},
       {{""}, Refusal(TRefusal::kNoArguments)},
-      {{"-h"}, Options(cmdHelp)},
-      {{"-H"}, Options(cmdHelp)},
-      {{"-Help"}, Options(cmdHelp)},
-      {{"/help"}, Options(cmdHelp)},
-      {{"xhelp"}, Options(cmdHelp)},
-      {{"-help", "nothing.gcm", "/nowhere"}, Options(cmdHelp)},
+      {{"-h"}, Options("-h")},
+      {{"-H"}, Options("-h")},
+      {{"-Help"}, Options("help")},
+      {{"/help"}, Options("help")},
+      {{"xhelp"}, Options("help")},
+      {{"-help", "nothing.gcm", "/nowhere", "--bogus"}, Options("help")},
+      {{"--HELP"}, Options("--help")},
+      {{"--version"}, Options("--version")},
       // Only the whole argument "-h" is the short help.
       {{"/h"}, Refusal(TRefusal::kInvalidSwitch, "/h")},
       {{"--h"}, Refusal(TRefusal::kInvalidSwitch, "--h")},
       {{"l"}, Refusal(TRefusal::kInvalidSwitch, "l")},
       {{"-"}, Refusal(TRefusal::kInvalidSwitch, "-")},
       {{"-List", "demo.gcm"}, Refusal(TRefusal::kInvalidSwitch, "-List")},
-      {{"-l", "demo.gcm"}, Options(cmdList, "demo.gcm")},
-      {{"/l", "demo.gcm"}, Options(cmdList, "demo.gcm")},
-      {{"xl", "demo.gcm"}, Options(cmdList, "demo.gcm")},
-      {{"-L", "demo.gcm"}, Options(cmdList, "demo.gcm")},
-      {{"-l", "demo.gcm", "/nowhere", "more"}, Options(cmdList, "demo.gcm")},
-      {{"-l"}, Options(cmdList, "")},
-      {{"-a", "demo.gcm"}, Options(cmdExtractAll, "demo.gcm")},
-      {{"-a", "demo.gcm", "out"}, Options(cmdExtractAll, "demo.gcm", "out")},
-      {{"-e", "2", "demo.gcm", "out"}, Options(cmdExtractOne, "demo.gcm", "out", 2)},
-      {{"-e", "0", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", 0)},
-      {{"-e", "-5", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", -5)},
-      {{"-e", "$A", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", 10)},
-      {{"-e", "0x0A", "demo.gcm"}, Options(cmdExtractOne, "demo.gcm", "", 10)},
+      {{"-l", "demo.gcm"}, Options("l", "demo.gcm")},
+      {{"/l", "demo.gcm"}, Options("l", "demo.gcm")},
+      {{"xl", "demo.gcm"}, Options("l", "demo.gcm")},
+      {{"-L", "demo.gcm"}, Options("l", "demo.gcm")},
+      {{"-l", "demo.gcm", "/nowhere", "more"}, Options("l", "demo.gcm")},
+      {{"-l"}, Options("l", "")},
+      {{"-t", "demo.gcm"}, Options("t", "demo.gcm")},
+      {{"-j", "demo.gcm"}, Options("j", "demo.gcm")},
+      {{"-a", "demo.gcm"}, Options("a", "demo.gcm")},
+      {{"-a", "demo.gcm", "out"}, Options("a", "demo.gcm", "out")},
+      {{"-e", "2", "demo.gcm", "out"}, Options("e", "demo.gcm", "out", 2)},
+      {{"-e", "0", "demo.gcm"}, Options("e", "demo.gcm", "", 0)},
+      {{"-e", "-5", "demo.gcm"}, Options("e", "demo.gcm", "", -5)},
+      {{"-e", "$A", "demo.gcm"}, Options("e", "demo.gcm", "", 10)},
+      {{"-e", "0x0A", "demo.gcm"}, Options("e", "demo.gcm", "", 10)},
       {{"-e"}, Refusal(TRefusal::kInvalidNumber, "")},
       {{"-e", "abc", "demo.gcm"}, Refusal(TRefusal::kInvalidNumber, "abc")},
       {{"-e", "-1", "demo.gcm"}, Refusal(TRefusal::kInvalidNumber, "-1")},
       {{"-e", "1 ", "demo.gcm"}, Refusal(TRefusal::kInvalidNumber, "1 ")},
   };
-  for (const Case& c : cases) {
-    std::string args;
-    for (const std::string& arg : c.args) args += " [" + arg + "]";
-    EXPECT_EQ(Describe(ParseCommandLine(c.args)), Describe(c.expected)) << "for" << args;
-  }
+  CheckAll(cases);
+}
+
+TEST(ParseCommandLineTest, OptionsStandAnywhereAfterTheSwitch) {
+  const Case cases[] = {
+      {{"-a", "--quiet", "demo.gcm", "out"}, Options("a", "demo.gcm", "out", 0, " quiet")},
+      {{"-a", "demo.gcm", "out", "--quiet"}, Options("a", "demo.gcm", "out", 0, " quiet")},
+      {{"-e", "--skip-existing", "2", "demo.gcm", "--quiet"},
+       Options("e", "demo.gcm", "", 2, " quiet skip-existing")},
+      {{"-a", "--quiet", "--quiet", "demo.gcm"}, Options("a", "demo.gcm", "", 0, " quiet")},
+      // "--" ends the options: what follows is positional, whatever it is.
+      {{"-a", "--", "--odd.gcm", "--quiet"}, Options("a", "--odd.gcm", "--quiet")},
+      {{"-l", "--", "-x.gcm"}, Options("l", "-x.gcm")},
+      // The switch comes first; options are exact lower case.
+      {{"--quiet", "-a", "demo.gcm"}, Refusal(TRefusal::kInvalidSwitch, "--quiet")},
+      {{"-a", "--QUIET", "demo.gcm"}, Refusal(TRefusal::kInvalidOption, "--QUIET")},
+      {{"-a", "--bogus", "demo.gcm"}, Refusal(TRefusal::kInvalidOption, "--bogus")},
+      {{"-l", "demo.gcm", "--help"}, Refusal(TRefusal::kInvalidOption, "--help")},
+      // An option without a value takes no "=".
+      {{"-a", "--quiet=yes", "demo.gcm"}, Refusal(TRefusal::kInvalidOption, "--quiet=yes")},
+      // An option that does not apply to the command.
+      {{"-l", "demo.gcm", "--quiet"}, Refusal(TRefusal::kInvalidOption, "--quiet")},
+      {{"-t", "demo.gcm", "--skip-existing"}, Refusal(TRefusal::kInvalidOption, "--skip-existing")},
+      // Option words are checked before the number.
+      {{"-e", "abc", "--bogus"}, Refusal(TRefusal::kInvalidOption, "--bogus")},
+  };
+  CheckAll(cases);
 }
 
 }  // namespace

@@ -61,13 +61,13 @@ TEST(ImageTableTest, RecordsFollowTableOrderAndRepeatedEntriesAreAnalysedAlike) 
                        .AddTableEntry(0x30000));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].Number, 1);
-  EXPECT_EQ(list[0].Title, "FIRST");
+  EXPECT_EQ(list[0].Title(), "FIRST");
   EXPECT_EQ(list[0].Offset, 0x30000u);
   EXPECT_EQ(list[1].Number, 2);
-  EXPECT_EQ(list[1].Title, "SECOND");
+  EXPECT_EQ(list[1].Title(), "SECOND");
   EXPECT_EQ(list[1].Offset, 0x8000u);
   EXPECT_EQ(list[2].Number, 3);
-  EXPECT_EQ(list[2].Title, "FIRST");
+  EXPECT_EQ(list[2].Title(), "FIRST");
   EXPECT_EQ(list[2].TotalSize, list[0].TotalSize);
   EXPECT_EQ(list[2].HeaderSize, list[0].HeaderSize);
 }
@@ -99,7 +99,7 @@ TEST(HeaderAnalysisTest, TitleEndsAtTheFirstNulOrTakesAll65Bytes) {
   for (const auto& [stored, shown] : cases) {
     GcmImage image;
     image.title = stored;
-    EXPECT_EQ(Analyse(BuildGcm(image).bytes).Title, shown);
+    EXPECT_EQ(Analyse(BuildGcm(image).bytes).Title(), shown);
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "record_fields.h"
+
 namespace {
 
 std::string Text(const TGcmInfo& info) {
   std::string text;
-  for (const TReportLine& line : GcmReportLines(info, info.Title))
+  for (const TReportLine& line : GcmReportLines(info, info.Title()))
     text += std::string(line.label) + line.value + "\n";
   return text;
 }
@@ -14,7 +16,7 @@ std::string Text(const TGcmInfo& info) {
 TEST(GcmReportTest, ShowsEveryFieldInItsFormat) {
   TGcmInfo info;
   info.Number = 2;
-  info.Title = "DEMO DISC";
+  SetField(info.TitleField, "DEMO DISC");
   info.Offset = 77758464;
   info.DolSize = 2097152;
   info.FilesCount = 118;
@@ -46,7 +48,7 @@ TEST(GcmReportTest, PrintsExtremeValuesWithoutJudgingThem) {
   info.FilesCount = -1;
   info.FoldersCount = 0;
   info.TotalSize = 4294967295;
-  auto lines = GcmReportLines(info, info.Title);
+  auto lines = GcmReportLines(info, info.Title());
   EXPECT_EQ(lines[0].value, "#1");
   EXPECT_EQ(lines[1].value, "");
   EXPECT_EQ(lines[2].value, "0x80000000");
@@ -57,12 +59,12 @@ TEST(GcmReportTest, PrintsExtremeValuesWithoutJudgingThem) {
 
   info.Offset = 0;
   info.FoldersCount = 1;  // the root alone
-  lines = GcmReportLines(info, info.Title);
+  lines = GcmReportLines(info, info.Title());
   EXPECT_EQ(lines[2].value, "0x00000000");
   EXPECT_EQ(lines[5].value, "0 folder(s)");
 
   info.FoldersCount = INT32_MIN;  // the subtraction wraps instead of overflowing
-  EXPECT_EQ(GcmReportLines(info, info.Title)[5].value, "2147483647 folder(s)");
+  EXPECT_EQ(GcmReportLines(info, info.Title())[5].value, "2147483647 folder(s)");
 }
 
 TEST(GcmReportTest, EveryLabelIs25Characters) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "record_fields.h"
+
 namespace {
 
 struct Image {
@@ -11,19 +13,20 @@ struct Image {
   std::string title;  // bytes as stored
   std::uint8_t disc = 0;
   char region = 'E';
+  std::string game = "GZV";  // the game ID's first three bytes
 };
 
 // The names that one container's images get, in table order.
-std::vector<std::string> NamesOf(const std::vector<Image>& table) {
-  TOutputNames names;
+std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout = TLayout::kFlat) {
+  TOutputNames names(layout);
   std::vector<std::string> result;
   for (std::size_t i = 0; i < table.size(); ++i) {
     TGcmInfo info;
     info.Number = static_cast<std::int32_t>(i + 1);
     info.Offset = table[i].start;
-    info.Title = table[i].title;
+    SetField(info.TitleField, table[i].title);
     info.DiscNumber = table[i].disc;
-    info.GameId = std::string("GZV") + table[i].region + "01";
+    SetField(info.GameIdField, table[i].game + table[i].region + "01");
     result.push_back(names.NameFor(info));
   }
   return result;
@@ -46,6 +49,7 @@ TEST(OutputNamesTest, AreMadeFromDecodedTitlesAndUniqueWithoutRegardToCase) {
        {{0x8000, "\x83\x51\x81\x5B\x83\x80\x83\x5C\x83\x74\x83\x67", 0, 'J'}},
        {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.gcm"}},
       {"a device name", {{0x8000, "AUX"}}, {"_aux.gcm"}},
+      {"an empty title takes the game ID", {{0x8000, ""}}, {"gzve01.gcm"}},
       {"the two discs of a game",
        {{0x8000, "TALE", 0}, {0x90000, "TALE", 1}},
        {"tale.gcm", "tale_disc2.gcm"}},
@@ -76,6 +80,42 @@ TEST(OutputNamesTest, AreMadeFromDecodedTitlesAndUniqueWithoutRegardToCase) {
   for (const auto& c : cases) EXPECT_EQ(NamesOf(c.table), c.names) << c.name;
 }
 
+TEST(OutputNamesTest, LibraryAndGamesLayoutsNameGamesAsLibrariesDo) {
+  const struct {
+    const char* name;
+    std::vector<Image> table;
+    std::vector<std::string> library;
+    std::vector<std::string> games;
+  } cases[] = {
+      {"case, spaces and a colon kept readable",
+       {{0x8000, "Zelda: The Wind Waker?"}},
+       {"Zelda - The Wind Waker_ [GZVE01].iso"},
+       {"games/Zelda - The Wind Waker_ [GZVE01]/game.iso"}},
+      {"the two discs of a game",
+       {{0x8000, "Tale", 0}, {0x90000, "Tale", 1}},
+       {"Tale [GZVE01].iso", "Tale [GZVE01] (Disc 2).iso"},
+       {"games/Tale [GZVE01]/game.iso", "games/Tale [GZVE01]/disc2.iso"}},
+      {"an empty title", {{0x8000, ""}}, {"GZVE01.iso"}, {"games/GZVE01/game.iso"}},
+      {"leading dots, trailing dots and spaces",
+       {{0x8000, "..Tale. ."}},
+       {"__Tale [GZVE01].iso"},
+       {"games/__Tale [GZVE01]/game.iso"}},
+      {"a device name, and a game ID with a character Windows refuses",
+       {{0x8000, "AUX"}, {0x90000, "", 0, '?', "CON"}},
+       {"_AUX [GZVE01].iso", "CON_01.iso"},
+       {"games/_AUX [GZVE01]/game.iso", "games/CON_01/game.iso"}},
+      {"names that differ only in case, and an image at two starts",
+       {{0x8000, "Tale"}, {0x90000, "TALE"}, {0x8000, "Tale"}, {0x120000, "tale"}},
+       {"Tale [GZVE01].iso", "TALE [GZVE01] (2).iso", "Tale [GZVE01].iso", "tale [GZVE01] (3).iso"},
+       {"games/Tale [GZVE01]/game.iso", "games/TALE [GZVE01] (2)/game.iso",
+        "games/Tale [GZVE01]/game.iso", "games/tale [GZVE01] (3)/game.iso"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NamesOf(c.table, TLayout::kLibrary), c.library) << c.name;
+    EXPECT_EQ(NamesOf(c.table, TLayout::kGames), c.games) << c.name;
+  }
+}
+
 TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {
   const std::string name = "my_game__part_2_.gcm";
   const struct {
@@ -93,6 +133,8 @@ TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {
   for (const auto& c : cases) {
     EXPECT_EQ(MakeOutputPath(name, c.directory, c.separator), c.path) << c.directory;
   }
+  EXPECT_EQ(MakeOutputPath("games/T [G]/game.iso", "C:\\out", '\\'),
+            "C:\\out\\games\\T [G]\\game.iso");
 }
 
 }  // namespace

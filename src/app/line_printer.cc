@@ -1,0 +1,63 @@
+#include "app/line_printer.h"
+
+#include "utils/title_text.h"
+
+std::string TLinePrinter::Shown(std::string_view text) const {
+  return IsTerminal() ? title_text::EscapeControlBytes(text) : std::string(text);
+}
+
+std::string TLinePrinter::ShownOnErr(std::string_view text) const {
+  return ErrIsTerminal() ? title_text::EscapeControlBytes(text) : std::string(text);
+}
+
+void TLinePrinter::WriteColored(std::string_view text, std::uint8_t foreground,
+                                std::uint8_t background) {
+  SetColors(foreground, background);
+  Write(text);
+  SetColors(kNormalColor, kBlack);
+}
+
+void TLinePrinter::WriteError(std::string_view message) {
+  WriteColored("Error: ", kLightRed);
+  WriteLn(message);
+}
+
+void TSystemLinePrinter::Write(std::string_view text) {
+  rtl::Write(text);
+}
+
+void TSystemLinePrinter::WriteLn(std::string_view text) {
+  rtl::WriteLn(text);
+}
+
+void TSystemLinePrinter::SetColors(std::uint8_t foreground, std::uint8_t background) {
+  TextColors(foreground, background);
+}
+
+void TSystemLinePrinter::WriteErrLn(std::string_view line) {
+  rtl::WriteErrLn(line);
+}
+
+bool TSystemLinePrinter::IsTerminal() const {
+  return rtl::StdOutIsTerminal();
+}
+
+bool TSystemLinePrinter::ErrIsTerminal() const {
+  return rtl::StdErrIsTerminal();
+}
+
+void TSystemLinePrinter::MarkLineStart() {
+  WhereXY(line_x_, line_y_);
+}
+
+void TSystemLinePrinter::ReturnToLineStart() {
+  GotoXY(line_x_, line_y_);
+}
+
+void TSystemLinePrinter::SetRapidUpdates(bool on) {
+  if (on) {
+    rapid_updates_.emplace();
+  } else {
+    rapid_updates_.reset();
+  }
+}

@@ -1,0 +1,72 @@
+// Everything the front end prints goes through a line printer handed to it:
+// standard output with colour, the in-place progress line, and warnings on
+// standard error. One printer talks to the console; tests record.
+#ifndef ZOLVANE_APP_LINE_PRINTER_H_
+#define ZOLVANE_APP_LINE_PRINTER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rtl/console.h"
+#include "utils/console.h"
+
+class TLinePrinter {
+ public:
+  virtual ~TLinePrinter() = default;
+
+  // Standard output, in the colours set last.
+  virtual void Write(std::string_view text) = 0;
+  virtual void WriteLn(std::string_view text = {}) = 0;
+  virtual void SetColors(std::uint8_t foreground, std::uint8_t background) = 0;
+
+  // One line on standard error, after everything written so far to standard
+  // output: for warnings that belong after the output they concern.
+  virtual void WriteErrLn(std::string_view line) = 0;
+
+  // Where hostile text could drive a screen.
+  virtual bool IsTerminal() const = 0;
+  virtual bool ErrIsTerminal() const = 0;
+
+  // The in-place line: MarkLineStart remembers where the cursor is, and
+  // ReturnToLineStart moves back there, so that the next line replaces it.
+  // Where there is no cursor, each update stays a line of its own.
+  virtual void MarkLineStart() = 0;
+  virtual void ReturnToLineStart() = 0;
+  // While on, a terminal gets the updates at most every few milliseconds.
+  virtual void SetRapidUpdates(bool on) = 0;
+
+  // Outside text (a path, an argument) as standard output (error) may show
+  // it: on a terminal, its control characters as "?", so that it cannot
+  // drive the screen; elsewhere as it is.
+  std::string Shown(std::string_view text) const;
+  std::string ShownOnErr(std::string_view text) const;
+
+  // `text` in the given colour, then the normal colour again.
+  void WriteColored(std::string_view text, std::uint8_t foreground,
+                    std::uint8_t background = kBlack);
+  // "Error: " in red, then the message and a line end.
+  void WriteError(std::string_view message);
+};
+
+// The console of the process, through the run-time layer.
+class TSystemLinePrinter : public TLinePrinter {
+ public:
+  void Write(std::string_view text) override;
+  void WriteLn(std::string_view text) override;
+  void SetColors(std::uint8_t foreground, std::uint8_t background) override;
+  void WriteErrLn(std::string_view line) override;
+  bool IsTerminal() const override;
+  bool ErrIsTerminal() const override;
+  void MarkLineStart() override;
+  void ReturnToLineStart() override;
+  void SetRapidUpdates(bool on) override;
+
+ private:
+  int line_x_ = 0;
+  int line_y_ = 0;
+  std::optional<rtl::TRapidUpdates> rapid_updates_;
+};
+
+#endif  // ZOLVANE_APP_LINE_PRINTER_H_

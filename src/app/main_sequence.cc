@@ -1,0 +1,81 @@
+#include "app/main_sequence.h"
+
+#include <variant>
+
+#include "app/command_line.h"
+#include "app/dump.h"
+#include "app/run.h"
+#include "app/screens.h"
+#include "gcmfile/gcm_file.h"
+
+namespace {
+
+int ExitCode(TCommandResult result) {
+  switch (result) {
+    case TCommandResult::kDone:
+      break;
+    case TCommandResult::kDoneWithDamage:
+      return kExitDamaged;
+    case TCommandResult::kNothingDone:
+      return kExitNothingDone;
+  }
+  return kExitDone;
+}
+
+// Opens the container, counts its images and runs the command. The
+// container is closed when this returns, whatever happens inside.
+int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
+  const TCommandRow& command = *options.command;
+  TGcmFile container(options.selected_file);
+  if (!container.IsMultiBoot()) {
+    WriteErrorFor(printer, &command, "This isn't a valid multiboot image.");
+    return kExitNothingDone;
+  }
+  const TGcmList& images = container.GetGcmList();
+  if (!command.for_scripts) {
+    printer.Write("This image file contains ");
+    const std::string count = std::to_string(images.size());
+    if (command.plain) {
+      printer.Write(count);
+    } else {
+      printer.WriteColored(count, kLightGreen);
+    }
+    printer.WriteLn(" GCM image(s).");
+    printer.WriteLn();
+  }
+  const TCommandResult result = command.run(TRun{options, paths, printer, &container});
+  if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
+    printer.WriteLn(command.closing_line);
+  }
+  return ExitCode(result);
+}
+
+}  // namespace
+
+int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& arguments,
+                    const std::string& program_name) {
+  const auto parsed = ParseCommandLine(arguments, program_name);
+  if (const auto* refusal = std::get_if<TRefusal>(&parsed)) {
+    if (refusal->command == nullptr || !refusal->command->for_scripts) PrintBanner(printer);
+    WriteRefusal(printer, *refusal, program_name);
+    return kExitRefused;
+  }
+  const TOptions& options = std::get<TOptions>(parsed);
+  const TCommandRow& command = *options.command;
+  if (!command.for_scripts) PrintBanner(printer);
+  if (command.needs == TNeeds::kNothing) {
+    return ExitCode(command.run(TRun{options, TCheckedPaths{}, printer, nullptr}));
+  }
+  const auto checked = CheckPaths(options);
+  if (const auto* refusal = std::get_if<TRefusal>(&checked)) {
+    WriteRefusal(printer, *refusal, program_name);
+    return kExitRefused;
+  }
+  try {
+    return RunOnContainer(printer, options, std::get<TCheckedPaths>(checked));
+  } catch (const EOutputIsContainer& refusal) {
+    printer.WriteError("Output file \"" + printer.Shown(refusal.OutputPath()) +
+                       "\" is the multiboot image itself. Stop.");
+    return kExitFailed;
+  }
+}

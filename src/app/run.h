@@ -1,0 +1,18 @@
+// What a command is given to run.
+#ifndef ZOLVANE_APP_RUN_H_
+#define ZOLVANE_APP_RUN_H_
+
+#include "app/command_line.h"
+#include "app/line_printer.h"
+#include "gcmfile/gcm_file.h"
+
+struct TRun {
+  const TOptions& options;
+  const TCheckedPaths& paths;
+  TLinePrinter& printer;
+  // The open container, its magic tested; null for the commands that need
+  // none.
+  TGcmFile* container;
+};
+
+#endif  // ZOLVANE_APP_RUN_H_

@@ -1,0 +1,34 @@
+// The container formats the tool reads, told apart by their magic. Each
+// format is one file that defines its row; adding one is that file and a
+// line in the list of container_format.cc.
+#ifndef ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_
+#define ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gcmfile/block_reader.h"
+
+struct TContainerFormat {
+  const char* name;
+  std::string_view magic;  // the bytes the file starts with
+  // The start of the image at table entry `index` (from 0); 0 after the last
+  // entry. Raises rtl::EInOutError where the table cannot be read.
+  std::uint32_t (*image_start)(TBlockReader& reader, std::size_t index);
+};
+
+// Multiboot discs: "COBRAMB1", then a table of image starts.
+extern const TContainerFormat kMultiBootFormat;
+
+// The format whose magic the data starts with, or null. Raises
+// rtl::EInOutError 100 when the data is shorter than a magic.
+const TContainerFormat* RecogniseContainer(TBlockReader& reader);
+
+// True when the file at `path` (through links) can be read and starts like a
+// container of any format: how a container shows through a mirror that hides
+// its identity.
+bool StartsLikeContainer(const std::string& path);
+
+#endif  // ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_

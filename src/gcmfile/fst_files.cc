@@ -1,0 +1,87 @@
+#include "gcmfile/fst_files.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "gcmfile/big_endian.h"
+#include "gcmfile/gcm_analysis.h"
+#include "rtl/errors.h"
+
+using namespace gcm_layout;
+
+namespace {
+
+constexpr std::size_t kLongestName = 255;
+
+// The bytes of the name at `position`, up to its NUL or kLongestName.
+std::string ReadName(TBlockReader& reader, std::uint64_t position) {
+  char bytes[kLongestName];
+  const std::size_t got = reader.Peek(position, bytes, sizeof(bytes));
+  const auto end = std::find(bytes, bytes + got, '\0');
+  return std::string(bytes, end);
+}
+
+bool IsEndOfContainer(const rtl::EInOutError& error) {
+  return error.Code() == rtl::kErrorReadPastEnd;
+}
+
+void AddTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
+                   std::vector<TFstFile>& files) {
+  const std::uint32_t fst_offset = BigEndianToUInt(header.disc.fst_offset);
+  const std::uint32_t fst = image_start + fst_offset;
+  const std::uint32_t names_at = GetStringTablePos(reader, image_start, fst_offset);
+  const std::uint32_t entries = GetFstSize(header) / sizeof(TFstEntry);
+  // The folders that hold the entry being read: where each ends, its path.
+  std::vector<std::pair<std::uint32_t, std::string>> folders;
+  for (std::uint32_t index = 1; index < entries; ++index) {
+    while (!folders.empty() && index >= folders.back().first) folders.pop_back();
+    TFstEntry entry;
+    reader.ReadExact(std::uint64_t{fst} + std::uint64_t{sizeof(TFstEntry)} * index, &entry,
+                     sizeof(entry));
+    if (entry.type != kFstFile && entry.type != kFstDirectory) break;
+    const std::uint32_t name_offset = BytesToInt(entry.name_offset, sizeof(entry.name_offset));
+    std::string path = folders.empty() ? std::string() : folders.back().second + "/";
+    path += ReadName(reader, static_cast<std::uint32_t>(names_at + name_offset));
+    if (entry.type == kFstDirectory) {
+      // A folder ends no later than the folder that holds it.
+      std::uint32_t end = BigEndianToUInt(entry.length);
+      if (!folders.empty()) end = std::min(end, folders.back().first);
+      if (end > index + 1) folders.emplace_back(end, std::move(path));
+      continue;
+    }
+    files.push_back(
+        {std::move(path), BigEndianToUInt(entry.data_offset), BigEndianToUInt(entry.length)});
+  }
+}
+
+}  // namespace
+
+std::vector<TFstFile> ListImageFiles(TBlockReader& reader, std::uint32_t image_start) {
+  const TGcmHeader header = ReadHeader(reader, image_start);
+  const TDolHeader dol = ReadDolHeader(reader, image_start, header);
+  const std::uint32_t dol_offset = BigEndianToUInt(header.disc.dol_offset);
+  std::vector<TFstFile> files = {
+      {"sys/boot.bin", 0, sizeof(TDiscHeader)},
+      {"sys/bi2.bin", sizeof(TDiscHeader), kApploaderOffset - sizeof(TDiscHeader)},
+      {"sys/apploader.img", kApploaderOffset,
+       kApploaderBodyOffset - kApploaderOffset + GetApploaderSize(header)},
+      {"sys/main.dol", dol_offset, static_cast<std::uint32_t>(GetDolEnd(header, dol) - dol_offset)},
+      {"sys/fst.bin", BigEndianToUInt(header.disc.fst_offset), GetFstSize(header)},
+  };
+  try {
+    AddTableFiles(reader, image_start, header, files);
+  } catch (const rtl::EInOutError& error) {
+    if (!IsEndOfContainer(error)) throw;
+  }
+  return files;
+}
+
+std::vector<const TFstFile*> FilesTouching(const std::vector<TFstFile>& files, std::uint64_t first,
+                                           std::uint64_t last) {
+  std::vector<const TFstFile*> touching;
+  for (const TFstFile& file : files) {
+    const std::uint64_t end = std::uint64_t{file.offset} + file.length;
+    if (file.length != 0 && file.offset < last && end > first) touching.push_back(&file);
+  }
+  return touching;
+}

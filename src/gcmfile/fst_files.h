@@ -1,0 +1,30 @@
+// The files of an image's file system table with their paths and where
+// their data lies: for the junk areas of a whole disc, and to name the files
+// that damage or a cut container touches.
+#ifndef ZOLVANE_GCMFILE_FST_FILES_H_
+#define ZOLVANE_GCMFILE_FST_FILES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gcmfile/block_reader.h"
+
+struct TFstFile {
+  std::string path;          // its bytes as stored, "/" between folders, no leading "/"
+  std::uint32_t offset = 0;  // from the image start
+  std::uint32_t length = 0;
+};
+
+// The system areas first (sys/boot.bin, sys/bi2.bin, sys/apploader.img,
+// sys/main.dol, sys/fst.bin), then every file of the table in table order.
+// Reading stops quietly where the container ends, as the counting walk does;
+// other read errors raise rtl::EInOutError. A name is kept to its first 255
+// bytes.
+std::vector<TFstFile> ListImageFiles(TBlockReader& reader, std::uint32_t image_start);
+
+// The files whose data overlaps [first, last), from the image start.
+std::vector<const TFstFile*> FilesTouching(const std::vector<TFstFile>& files, std::uint64_t first,
+                                           std::uint64_t last);
+
+#endif  // ZOLVANE_GCMFILE_FST_FILES_H_

@@ -1,0 +1,29 @@
+// The output formats, one row each: a new format is its writer's file and a
+// row here.
+#ifndef ZOLVANE_OUTPUT_WRITER_FACTORY_H_
+#define ZOLVANE_OUTPUT_WRITER_FACTORY_H_
+
+#include <memory>
+#include <string_view>
+
+#include "output/image_writer.h"
+
+struct TOutputFormat {
+  const char* name;  // as --format takes it
+  // The file name's extension in the flat layout and in the others.
+  const char* flat_extension;
+  const char* extension;
+  // A writer of the format into `file`, which the caller created and names.
+  std::unique_ptr<TImageWriter> (*make_writer)(rtl::TFile& file);
+};
+
+extern const TOutputFormat kOutputFormats[];
+extern const std::size_t kOutputFormatCount;
+
+// The plain image, the default.
+const TOutputFormat& IsoFormat();
+
+// The format of that name, or null.
+const TOutputFormat* FindOutputFormat(std::string_view name);
+
+#endif  // ZOLVANE_OUTPUT_WRITER_FACTORY_H_

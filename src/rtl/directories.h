@@ -1,0 +1,19 @@
+// Folders the tool makes for its outputs.
+#ifndef ZOLVANE_RTL_DIRECTORIES_H_
+#define ZOLVANE_RTL_DIRECTORIES_H_
+
+#include <string>
+
+namespace rtl {
+
+// Makes the folder at `path` unless a real folder is there: true when it was
+// made. Anything else of that name, a link to a folder too, is refused with
+// kErrorAccessDenied, so that outputs never go through a link.
+bool MakeDirectory(const std::string& path);
+
+// Removes the folder if it is empty; false when it cannot.
+bool RemoveEmptyDirectory(const std::string& path) noexcept;
+
+}  // namespace rtl
+
+#endif  // ZOLVANE_RTL_DIRECTORIES_H_
