@@ -122,7 +122,8 @@ bool TableStarts(const Bytes& bytes, std::map<std::uint32_t, std::int32_t>& star
 
 // An image may be extracted up to the next higher start or the container's
 // end, never shorter than its TotalSize; it is incomplete when it needs more,
-// and then only.
+// and then only. Past the container's end, it is extracted whole (with
+// zeros) up to the next start or a disc's size.
 void CheckPlan(const Bytes& bytes, const std::map<std::uint32_t, std::int32_t>& starts,
                const TGcmInfo& info) {
   const std::uint64_t size = bytes.Size();
@@ -132,16 +133,23 @@ void CheckPlan(const Bytes& bytes, const std::map<std::uint32_t, std::int32_t>& 
   const std::uint64_t room_end =
       next == starts.end() ? size : std::min<std::uint64_t>(next->first, size);
   const std::uint64_t room = room_end > start ? room_end - start : 0;
+  const bool cut_by_next = next != starts.end() && next->first < size;
+  const std::uint64_t bound =
+      cut_by_next ? room
+                  : std::max(room, std::min<std::uint64_t>(
+                                       next == starts.end() ? 1459978240 : next->first - start,
+                                       1459978240));
   if (info.ExtractedSize < total) Fail(info, "extracted shorter than its total size");
-  if (info.ExtractedSize > std::max(total, room)) Fail(info, "extracted beyond its room");
+  if (info.ExtractedSize > std::max(total, bound)) Fail(info, "extracted beyond its room");
   if (info.MissingBytes == 0) {
     if (start + info.ExtractedSize > size) Fail(info, "complete, but runs past the end");
     if (info.CutByNumber != 0) Fail(info, "complete, but cut short");
     return;
   }
   if (info.MissingBytes + room < info.ExtractedSize) Fail(info, "misses fewer bytes than it lacks");
-  // Incomplete though its total size fits: it needs more than its room, and fills it.
-  if (start + total <= size && info.ExtractedSize != std::max(total, room))
+  // Incomplete though its total size fits: it needs more than its room, and
+  // fills it.
+  if (cut_by_next && start + total <= size && info.ExtractedSize != std::max(total, room))
     Fail(info, "incomplete, but short of its room");
   if (info.CutByNumber != 0) {
     if (next == starts.end() || next->first >= size) Fail(info, "cut by no image");
@@ -154,7 +162,7 @@ auto Fields(const TGcmInfo& i) {
   return std::make_tuple(i.Number, i.Offset, i.Title(), i.DolSize, i.FilesCount, i.FoldersCount,
                          i.FilesSize, i.ApploaderSize, i.FstSize, i.HeaderSize, i.TotalSize,
                          i.GameId(), i.DiscNumber, i.Version, i.HasGameCubeMagic, i.ExtractedSize,
-                         i.MissingBytes, i.CutByNumber);
+                         i.MissingBytes, i.CutByNumber, i.ReadErrorCode);
 }
 
 // One name per image start, and no two starts whose names differ only in case.
@@ -163,6 +171,7 @@ void CheckNames(const TGcmList& list) {
   std::map<std::uint32_t, std::string> name_of_start;
   std::map<std::u32string, std::uint32_t> start_of_name;
   for (const TGcmInfo info : list) {
+    if (info.ReadErrorCode != 0) continue;
     const std::string name = names.NameFor(info);
     std::u32string key = rtl::Utf8ToUtf32(name);
     for (char32_t& character : key) character = title_text::SimpleLowerCase(character);
@@ -186,10 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::uint32_t, std::int32_t> starts;
     std::vector<TGcmInfo> first_listing;
     const TGcmList& list = file.GetGcmList();
-    // The reader walked the table whole, so the plain reading does too.
-    if (!TableStarts(bytes, starts)) std::abort();
+    // A table that the plain reading finds cut short, the reader cuts alike.
+    if (TableStarts(bytes, starts) != (file.TableCutShort() == 0)) std::abort();
     for (const TGcmInfo info : list) {
       first_listing.push_back(info);
+      if (info.ReadErrorCode != 0) continue;
       CheckPlan(bytes, starts, info);
       // Every byte of every line is touched, so that the address sanitizer
       // checks the title and the formatted numbers.

@@ -5,11 +5,12 @@
 #
 # SECONDS defaults to 60. The reader's corpus grows in build-fuzz/corpus
 # (seeded from the fixture builder's containers on every run), the mapfile
-# parser's in build-fuzz/corpus-mapfile (seeded from fuzz/mapfile_seeds), and
-# both are kept between runs; a crash, leak or timeout leaves its input in
-# build-fuzz/artifacts/ and makes the script fail. Environment: FUZZ_TARGET
-# chooses the fuzzer, reader (the default) or mapfile; FUZZ_JOBS runs that
-# many fuzzing processes side by side (default 1).
+# parser's in build-fuzz/corpus-mapfile (seeded from fuzz/mapfile_seeds), the
+# DAT reader's in build-fuzz/corpus-dat (seeded from fuzz/dat_seeds, with the
+# words of fuzz/dat.dict), and all are kept between runs; a crash, leak or
+# timeout leaves its input in build-fuzz/artifacts/ and makes the script fail.
+# Environment: FUZZ_TARGET chooses the fuzzer, reader (the default), mapfile
+# or dat; FUZZ_JOBS runs that many fuzzing processes side by side (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,7 @@ if [ "$installed" -ne 2 ]; then
 fi
 
 build=build-fuzz
+extra=()
 case "${FUZZ_TARGET:-reader}" in
   reader)
     fuzzer=reader_fuzzer
@@ -42,8 +44,16 @@ case "${FUZZ_TARGET:-reader}" in
     seeds=fuzz/mapfile_seeds
     max_len=4096 # a few dozen lines: the grammar is all in them
     ;;
+  dat)
+    fuzzer=dat_fuzzer
+    targets=(dat_fuzzer)
+    corpus="$build/corpus-dat"
+    seeds=fuzz/dat_seeds
+    max_len=16384 # a few games, with room for odd encodings
+    extra=(-dict=fuzz/dat.dict)
+    ;;
   *)
-    echo "FUZZ_TARGET must be reader or mapfile" >&2
+    echo "FUZZ_TARGET must be reader, mapfile or dat" >&2
     exit 2
     ;;
 esac
@@ -56,6 +66,7 @@ jobs="${FUZZ_JOBS:-1}"
 options=(
   -max_total_time="$seconds"
   -max_len="$max_len"
+  "${extra[@]}"
   -timeout=10         # any input that takes this long is a hang
   -rss_limit_mb=2048
   -malloc_limit_mb=512

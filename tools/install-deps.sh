@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zolvane needs on Debian or Ubuntu, when
-# it is missing: a C++ compiler, CMake, GoogleTest, nlohmann/json, and the
-# GameCube disc tools that check the images it writes (dolphin-emu's
-# dolphin-tool, wit; without them those tests are skipped). Options add more:
+# it is missing: a C++ compiler, CMake, GoogleTest, nlohmann/json, zlib,
+# OpenSSL's libcrypto, pugixml, and the GameCube disc tools that check the
+# images it writes (dolphin-emu's dolphin-tool, wit; without them those tests
+# are skipped). Options add more:
 #   --windows  the Windows build: the MinGW-w64 cross compiler, GoogleTest's
-#              sources (compiled for Windows) and Wine to run the result
+#              sources (compiled for Windows), zlib for MinGW, dpkg-dev (for
+#              the library sources that tools/build-windows-deps.sh builds)
+#              and Wine to run the result
 #   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler
 #   --format   clang-format, for tools/check-format.sh
 #   --deb      dpkg-dev and lintian, for packaging/make-deb and its test
@@ -17,15 +20,21 @@ command -v g++ >/dev/null 2>&1 || packages+=(g++)
 command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/gtest/gtest.h ] || packages+=(libgtest-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || packages+=(nlohmann-json3-dev)
+[ -f /usr/include/zlib.h ] || packages+=(zlib1g-dev)
+[ -f /usr/include/openssl/evp.h ] || packages+=(libssl-dev)
+[ -f /usr/include/pugixml.hpp ] || packages+=(libpugixml-dev)
 command -v python3 >/dev/null 2>&1 || packages+=(python3)  # checks the JSON listing
 command -v script >/dev/null 2>&1 || packages+=(bsdutils)  # pseudo-terminal tests
 command -v dolphin-tool >/dev/null 2>&1 || [ -x /usr/games/dolphin-tool ] || packages+=(dolphin-emu)
 command -v wit >/dev/null 2>&1 || packages+=(wit)
+command -v ddrescue >/dev/null 2>&1 || packages+=(gddrescue)  # real mapfiles of rescues
 for option in "$@"; do
   case $option in
     --windows)
       command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || packages+=(g++-mingw-w64-x86-64-posix)
       [ -f /usr/src/googletest/CMakeLists.txt ] || packages+=(googletest)
+      [ -f /usr/x86_64-w64-mingw32/include/zlib.h ] || packages+=(libz-mingw-w64-dev)
+      command -v dpkg-source >/dev/null 2>&1 || packages+=(dpkg-dev)
       [ -x /usr/lib/wine/wine64 ] || packages+=(wine64)
       command -v wine >/dev/null 2>&1 || packages+=(wine)
       ;;

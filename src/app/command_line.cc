@@ -16,6 +16,16 @@ bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
 }
 
+bool SetSalvage(TOptions& options, std::string_view) {
+  options.salvage = true;
+  return true;
+}
+
+bool SetMapFile(TOptions& options, std::string_view path) {
+  options.map_file = path;
+  return true;
+}
+
 bool SetSkipExisting(TOptions& options, std::string_view) {
   options.skip_existing = true;
   return true;
@@ -28,6 +38,10 @@ const TOptionRow kOptions[] = {
      SetLayout},
     {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
      SetSkipExisting},
+    {"--salvage", nullptr, "aetj", "unreadable sectors are filled and reported, not fatal",
+     SetSalvage},
+    {"--map", "FILE", "laetj",
+     "a GNU ddrescue mapfile of the container: its bad areas are unreadable", SetMapFile},
     {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)", SetQuiet},
 };
 const std::size_t kOptionCount = std::size(kOptions);
@@ -126,6 +140,9 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
 }
 
 std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
+  if (!options.map_file.empty() && !rtl::FileExists(options.map_file)) {
+    return TRefusal{TRefusal::kFileNotFound, options.map_file, options.command};
+  }
   if (!rtl::FileExists(options.selected_file)) {
     return TRefusal{TRefusal::kFileNotFound, options.selected_file, options.command};
   }

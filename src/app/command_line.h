@@ -22,6 +22,8 @@ struct TOptions {
   TLayout layout = TLayout::kFlat;
   bool quiet = false;          // no progress lines
   bool skip_existing = false;  // an output whose name exists is left alone
+  bool salvage = false;        // unreadable sectors are filled and reported
+  std::string map_file;        // a ddrescue mapfile of the container, as typed
 };
 
 struct TRefusal {

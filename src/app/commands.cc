@@ -1,19 +1,54 @@
 #include "app/commands.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/dump.h"
 #include "app/gcm_report.h"
 #include "app/output_naming.h"
 #include "app/titles.h"
+#include "rtl/errors.h"
+#include "utils/title_text.h"
 
 namespace {
+
+// Continuation lines of a warning name at most this many files.
+constexpr std::size_t kListedFiles = 10;
 
 std::string MissingPart(const TGcmInfo& info) {
   return std::to_string(info.MissingBytes) + " byte(s)";
 }
 
-void WarnIfIncomplete(TLinePrinter& printer, const TGcmInfo& info) {
+// A file of the image as standard error shows it: decoded like the title.
+std::string FilePath(TLinePrinter& printer, const TGcmInfo& info, const std::string& path) {
+  const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
+  const std::u32string text = title_text::DecodeTitle(path, japanese);
+  return title_text::ToUtf8(printer.ErrIsTerminal() ? title_text::EscapeControls(text) : text);
+}
+
+// "  <label>: <path>" for each file of `files`, at most kListedFiles, then
+// how many more.
+void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
+                    const std::vector<const TFstFile*>& files) {
+  for (std::size_t i = 0; i < files.size() && i < kListedFiles; ++i) {
+    printer.WriteErrLn("  " + label + ": " + FilePath(printer, info, files[i]->path));
+  }
+  if (files.size() > kListedFiles) {
+    printer.WriteErrLn("  and " + std::to_string(files.size() - kListedFiles) + " more");
+  }
+}
+
+// The files an image's damage touches; none where its table cannot be read.
+std::vector<TFstFile> FilesOf(TGcmFile& container, const TGcmInfo& info) {
+  try {
+    return container.FilesOf(info.Offset);
+  } catch (const rtl::EInOutError&) {
+    return {};
+  }
+}
+
+void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info) {
   if (info.MissingBytes == 0) return;
   const std::string where = info.CutByNumber == 0
                                 ? "the end of the container"
@@ -21,6 +56,50 @@ void WarnIfIncomplete(TLinePrinter& printer, const TGcmInfo& info) {
   printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
                      TitleFor(info, printer.ErrIsTerminal()) + "\") is incomplete: " +
                      MissingPart(info) + " of its data lie past " + where + ".");
+  if (info.CutByNumber != 0) return;
+  const std::vector<TFstFile> files = FilesOf(container, info);
+  const std::uint64_t held = container.Size() > info.Offset ? container.Size() - info.Offset : 0;
+  WriteFileLines(printer, info, "missing", FilesTouching(files, held, UINT64_MAX));
+}
+
+// The run-time error's message as a warning quotes it.
+std::string ErrorMessage(int code) {
+  if (code == kErrorInsideBadArea) return "inside a bad area of the mapfile";
+  std::string message = rtl::InOutErrorMessage(code);
+  if (!message.empty() && message.back() == '.') message.pop_back();
+  return message;
+}
+
+// The files whose data lies in one of the `unreadable` container ranges.
+std::vector<const TFstFile*> FilesHit(const std::vector<TFstFile>& files, const TGcmInfo& info,
+                                      const std::vector<TByteRange>& unreadable) {
+  std::vector<const TFstFile*> hit;
+  for (const TFstFile& file : files) {
+    const std::uint64_t first = std::uint64_t{info.Offset} + file.offset;
+    if (std::any_of(unreadable.begin(), unreadable.end(), [&](const TByteRange& range) {
+          return file.length != 0 && range.start < first + file.length && range.end > first;
+        })) {
+      hit.push_back(&file);
+    }
+  }
+  return hit;
+}
+
+// "Warning: GCM #N ("<title>"): K unreadable sector(s)." and the files that
+// the `unreadable` container ranges touch; nothing when there are none.
+void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+                 const std::vector<TByteRange>& unreadable) {
+  if (unreadable.empty()) return;
+  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                     TitleFor(info, printer.ErrIsTerminal()) +
+                     "\"): " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s).");
+  const std::vector<TFstFile> files = FilesOf(container, info);
+  WriteFileLines(printer, info, "damaged", FilesHit(files, info, unreadable));
+}
+
+void WarnUnreadable(TLinePrinter& printer, const TGcmInfo& info) {
+  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) +
+                     " cannot be read: " + ErrorMessage(info.ReadErrorCode) + ".");
 }
 
 // The lines above the images: the file, and where the images go.
@@ -41,42 +120,113 @@ void WriteSelection(const TRun& run) {
   printer.WriteLn();
 }
 
-void ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
-  ShowGcmInfo(run.printer, info);
-  if (run.options.command->writes_files) {
-    TDumpSettings settings;
-    settings.quiet = run.options.quiet;
-    settings.skip_existing = run.options.skip_existing;
-    DumpGcm(run.printer, *run.container, info, run.paths.output_dir, names.NameFor(info), settings);
+TDumpSettings DumpSettings(const TRun& run) {
+  TDumpSettings settings;
+  settings.quiet = run.options.quiet;
+  settings.skip_existing = run.options.skip_existing;
+  settings.copy.salvage = run.options.salvage;
+  settings.copy.damage = run.damage;
+  return settings;
+}
+
+// The bad areas of the map that the image's data lies in, as a listing
+// judges a rescue before anything is read.
+std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
+  if (run.damage == nullptr) return {};
+  const std::uint64_t size = run.container->Size();
+  const std::uint64_t held = size > info.Offset ? size - info.Offset : 0;
+  return run.damage->UnreadableSectors(info.Offset, std::min(info.ExtractedSize, held));
+}
+
+// Reports the image (and extracts it); true when it is damaged.
+bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
+  TLinePrinter& printer = run.printer;
+  if (info.ReadErrorCode != 0) {
+    WarnUnreadable(printer, info);
+    return true;
   }
-  WarnIfIncomplete(run.printer, info);
-  run.printer.WriteLn();
+  ShowGcmInfo(printer, info);
+  bool damaged = info.MissingBytes != 0;
+  TDumpResult dump;
+  if (run.options.command->writes_files) {
+    dump = DumpGcm(printer, *run.container, info, run.paths.output_dir, names.NameFor(info),
+                   DumpSettings(run));
+  } else {
+    dump.copy.unreadable = MappedDamage(run, info);
+  }
+  if (dump.read_error_code != 0) {
+    printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                       TitleFor(info, printer.ErrIsTerminal()) +
+                       "\") cannot be read: " + ErrorMessage(dump.read_error_code) + ".");
+    damaged = true;
+  } else {
+    WarnIfIncomplete(printer, *run.container, info);
+    WarnDamaged(printer, *run.container, info, dump.copy.unreadable);
+    damaged = damaged || !dump.copy.unreadable.empty();
+    if (dump.kept_existing) {
+      printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(names.NameFor(info)) +
+                         "\"; this copy is \"" + printer.ShownOnErr(dump.name) + "\"");
+    }
+  }
+  printer.WriteLn();
+  return damaged;
 }
 
 // One line per table entry; true when the image is damaged.
-bool TestImage(TLinePrinter& printer, const TGcmInfo& info) {
+bool TestImage(const TRun& run, const TGcmInfo& info) {
+  TLinePrinter& printer = run.printer;
+  const std::string number = "#" + std::to_string(info.Number);
+  if (info.ReadErrorCode != 0) {
+    printer.WriteLn(number + ": cannot be read (" + ErrorMessage(info.ReadErrorCode) + ")");
+    return true;
+  }
   std::string problems;
   if (!info.HasGameCubeMagic) problems = "no GameCube magic word";
   if (info.MissingBytes != 0) {
     if (!problems.empty()) problems += "; ";
     problems += "incomplete, " + MissingPart(info) + " missing";
   }
-  printer.WriteLn("#" + std::to_string(info.Number) + " " + TitleFor(info, printer.IsTerminal()) +
-                  ": " + (problems.empty() ? "OK" : problems));
+  if (const auto unreadable = MappedDamage(run, info); !unreadable.empty()) {
+    if (!problems.empty()) problems += "; ";
+    problems += std::to_string(CountSectors(unreadable)) + " unreadable sector(s)";
+  }
+  printer.WriteLn(number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
+                  (problems.empty() ? "OK" : problems));
   return !problems.empty();
 }
 
 }  // namespace
 
+std::string TableWarning(const TGcmFile& container, std::size_t entries) {
+  const int code = container.TableCutShort();
+  if (code == 0) return "";
+  const std::string after = " after " + std::to_string(entries) + " entries";
+  if (code == rtl::kErrorReadPastEnd) {
+    return "the image table is cut short by the end of the container" + after + ".";
+  }
+  return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
+}
+
+std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info) {
+  const std::vector<TByteRange> unreadable = MappedDamage(run, info);
+  if (unreadable.empty()) return {};
+  const std::vector<TFstFile> files = FilesOf(*run.container, info);
+  const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
+  std::vector<std::string> paths;
+  for (const TFstFile* file : FilesHit(files, info, unreadable)) {
+    paths.push_back(title_text::ToUtf8(title_text::DecodeTitle(file->path, japanese)));
+  }
+  return paths;
+}
+
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
-  bool incomplete = false;
+  bool damaged = false;
   TOutputNames names(run.options.layout);
   for (const TGcmInfo info : run.container->GetGcmList()) {
-    ReportAndDump(run, info, names);
-    incomplete = incomplete || info.MissingBytes != 0;
+    damaged = ReportAndDump(run, info, names) || damaged;
   }
-  return incomplete ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
+  return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }
 
 TCommandResult RunExtractOne(const TRun& run) {
@@ -90,19 +240,22 @@ TCommandResult RunExtractOne(const TRun& run) {
   // The images before it take their names first, as with -a.
   TOutputNames names(run.options.layout);
   const auto index = static_cast<std::size_t>(number - 1);
-  for (std::size_t i = 0; i < index; ++i) names.NameFor(images[i]);
-  const TGcmInfo info = images[index];
-  ReportAndDump(run, info, names);
-  return info.MissingBytes != 0 ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
+  for (std::size_t i = 0; i < index; ++i) {
+    const TGcmInfo before = images[i];
+    if (before.ReadErrorCode == 0) names.NameFor(before);
+  }
+  return ReportAndDump(run, images[index], names) ? TCommandResult::kDoneWithDamage
+                                                  : TCommandResult::kDone;
 }
 
 TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0;
-  for (const TGcmInfo info : images) damaged += TestImage(run.printer, info) ? 1 : 0;
+  for (const TGcmInfo info : images) damaged += TestImage(run, info) ? 1 : 0;
   run.printer.WriteLn();
   run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
                       std::to_string(damaged) + " damaged.");
-  return damaged == 0 ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
+  return damaged == 0 && run.container->TableCutShort() == 0 ? TCommandResult::kDone
+                                                             : TCommandResult::kDoneWithDamage;
 }

@@ -3,6 +3,10 @@
 #ifndef ZOLVANE_APP_COMMANDS_H_
 #define ZOLVANE_APP_COMMANDS_H_
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "app/command_table.h"
 #include "app/run.h"
 
@@ -10,5 +14,13 @@
 TCommandResult RunEachImage(const TRun& run);
 TCommandResult RunExtractOne(const TRun& run);
 TCommandResult RunTest(const TRun& run);
+
+// The files of the image that the bad areas of --map's mapfile touch, their
+// paths decoded like titles; none without a map.
+std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info);
+
+// What a warning says of a table cut short after `entries` entries (without
+// "Warning: "); empty for a whole table.
+std::string TableWarning(const TGcmFile& container, std::size_t entries);
 
 #endif  // ZOLVANE_APP_COMMANDS_H_

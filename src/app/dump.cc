@@ -85,39 +85,74 @@ class TOutputFolders {
 
 }  // namespace
 
-void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-             const std::string& output_dir, const std::string& relative_path,
-             const TDumpSettings& settings) {
+namespace {
+
+// `<stem>.incomplete<ext>`: where a damaged copy goes when a file has its
+// name.
+std::string IncompleteName(const std::string& relative_path) {
+  const std::size_t dot = relative_path.rfind('.');
+  const std::size_t slash = relative_path.rfind('/');
+  const std::size_t stem_end =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? relative_path.size()
+                                                                              : dot;
+  return relative_path.substr(0, stem_end) + ".incomplete" + relative_path.substr(stem_end);
+}
+
+}  // namespace
+
+TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+                    const std::string& output_dir, const std::string& relative_path,
+                    const TDumpSettings& settings) {
+  TDumpResult result;
   const std::string output_path = MakeOutputPath(relative_path, output_dir);
-  const std::string name = printer.Shown(relative_path);
   if (settings.skip_existing &&
       (rtl::FileExists(output_path) || rtl::DirectoryExists(output_path))) {
-    printer.WriteLn("Skipping \"" + name + "\": it exists.");
-    return;
+    printer.WriteLn("Skipping \"" + printer.Shown(relative_path) + "\": it exists.");
+    result.skipped = true;
+    return result;
   }
   RefuseContainerAt(container, output_path);
   TOutputFolders folders(output_dir, relative_path);
-  // The image takes its name only when whole; a failure leaves what was there.
-  rtl::TTemporaryFile file(output_path);
-  {
-    const auto writer = settings.format->make_writer(file.File());
-    printer.MarkLineStart();
-    const TRapidUpdatesDuring rapid_updates(printer);
-    container.CopyImage(info, *writer, [&](std::uint64_t copied, std::uint64_t total) {
-      if (settings.quiet) return;
-      printer.ReturnToLineStart();
-      WriteProgress(printer, name, copied, total);
-    });
+  try {
+    // The image takes its name only when whole; a failure leaves what was
+    // there.
+    rtl::TTemporaryFile file(output_path);
+    {
+      const auto writer = settings.format->make_writer(file.File());
+      const std::string name = printer.Shown(relative_path);
+      printer.MarkLineStart();
+      const TRapidUpdatesDuring rapid_updates(printer);
+      result.copy = container.CopyImage(info, *writer, settings.copy,
+                                        [&](std::uint64_t copied, std::uint64_t total) {
+                                          if (settings.quiet) return;
+                                          printer.ReturnToLineStart();
+                                          WriteProgress(printer, name, copied, total);
+                                        });
+    }
+    // Closed before "done !": on some file systems only the close reports
+    // that the data could not be stored.
+    file.File().Close();
+    // Another name may have come to lead to the container meanwhile.
+    RefuseContainerAt(container, output_path);
+    // A damaged copy never takes the place of a file that has its name.
+    const bool damaged = info.MissingBytes != 0 || !result.copy.unreadable.empty();
+    result.name = relative_path;
+    if (!damaged) {
+      file.RenameTo(output_path);
+    } else if (!file.RenameToIfFree(output_path)) {
+      result.name = IncompleteName(relative_path);
+      const std::string incomplete_path = MakeOutputPath(result.name, output_dir);
+      RefuseContainerAt(container, incomplete_path);
+      file.RenameTo(incomplete_path);
+      result.kept_existing = true;
+    }
+  } catch (const EImageReadError& error) {
+    result.read_error_code = error.Code();
+    return result;
   }
-  // Closed before "done !": on some file systems only the close reports
-  // that the data could not be stored.
-  file.File().Close();
-  // Another name may have come to lead to the container meanwhile.
-  RefuseContainerAt(container, output_path);
-  file.RenameTo(output_path);
   folders.Keep();
-
   printer.Write("Dumping to \"");
-  printer.WriteColored(name, kLightGreen);
+  printer.WriteColored(printer.Shown(result.name), kLightGreen);
   printer.WriteLn("\" done !");
+  return result;
 }

@@ -21,17 +21,28 @@ class EOutputIsContainer {
 
 struct TDumpSettings {
   const TOutputFormat* format = &IsoFormat();
+  TCopySettings copy;
   bool quiet = false;          // no progress lines
   bool skip_existing = false;  // an existing output is left alone
+};
+
+struct TDumpResult {
+  bool skipped = false;        // its name exists, and --skip-existing left it
+  int read_error_code = 0;     // the container could not be read: nothing written
+  std::string name;            // the output's relative path, once written
+  bool kept_existing = false;  // damaged, it took the ".incomplete" name
+  TCopyReport copy;
 };
 
 // Copies the image into a new file at `relative_path` ("/" between its
 // folders, made as needed) in `output_dir`, rewriting the progress line
 // after every block, renames it onto its name once whole, then writes the
-// done line. On any failure the file, and the folders made for it, are
-// removed.
-void DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-             const std::string& output_dir, const std::string& relative_path,
-             const TDumpSettings& settings);
+// done line. A damaged copy (incomplete, salvaged) never replaces a file of
+// its name: it is named `<stem>.incomplete<ext>` then. When the container
+// cannot be read, or on any failure, the file, and the folders made for it,
+// are removed; a read failure is returned, any other raised.
+TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+                    const std::string& output_dir, const std::string& relative_path,
+                    const TDumpSettings& settings);
 
 #endif  // ZOLVANE_APP_DUMP_H_

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands.h"
 #include "app/gcm_report.h"
 #include "app/output_naming.h"
 #include "app/titles.h"
+#include "rtl/errors.h"
 #include "utils/title_text.h"
 
 namespace {
@@ -40,15 +42,28 @@ std::string EscapeC1Controls(const std::string& document) {
 }  // namespace
 
 TJsonListing JsonListing(const std::string& container_path, const TGcmList& images,
-                         TOutputNames names) {
+                         TOutputNames names, const std::string& table_warning,
+                         const TDamagedFiles& damaged_files) {
   TJsonListing listing;
+  listing.complete = table_warning.empty();
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const TGcmInfo info : images) {
+    if (info.ReadErrorCode != 0) {
+      listing.complete = false;
+      list.push_back({
+          {"number", info.Number},
+          {"start_offset", info.Offset},
+          {"readable", false},
+          {"error", rtl::InOutErrorMessage(info.ReadErrorCode)},
+      });
+      continue;
+    }
     const std::string id = info.GameId();
     listing.complete = listing.complete && info.MissingBytes == 0;
     list.push_back({
         {"number", info.Number},
         {"start_offset", info.Offset},
+        {"readable", true},
         {"title", TitleFor(info, false)},
         {"game_id", HeaderText(id)},
         {"maker_code", HeaderText(id.substr(4, 2))},
@@ -69,18 +84,27 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
         {"missing_bytes", info.MissingBytes},
         {"output_name", names.NameFor(info)},
     });
+    const std::vector<std::string> damaged = damaged_files(info);
+    if (!damaged.empty()) {
+      listing.complete = false;
+      list.back()["damaged_files"] = damaged;
+    }
   }
   nlohmann::ordered_json document = {
       {"container", title_text::ValidUtf8(container_path)},
-      {"images", std::move(list)},
   };
+  if (!table_warning.empty()) document["table_warning"] = table_warning;
+  document["images"] = std::move(list);
   listing.document = EscapeC1Controls(document.dump(2));
   return listing;
 }
 
 TCommandResult RunJson(const TRun& run) {
-  const TJsonListing listing = JsonListing(run.options.selected_file, run.container->GetGcmList(),
-                                           TOutputNames(run.options.layout));
+  const TGcmList& images = run.container->GetGcmList();
+  const TJsonListing listing =
+      JsonListing(run.options.selected_file, images, TOutputNames(run.options.layout),
+                  TableWarning(*run.container, images.size()),
+                  [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
   // Line by line, so that every line ends as the platform's lines do.
   std::size_t start = 0;
   for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;

@@ -1,8 +1,10 @@
 #include "app/main_sequence.h"
 
+#include <optional>
 #include <variant>
 
 #include "app/command_line.h"
+#include "app/commands.h"
 #include "app/dump.h"
 #include "app/run.h"
 #include "app/screens.h"
@@ -31,6 +33,16 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
     WriteErrorFor(printer, &command, "This isn't a valid multiboot image.");
     return kExitNothingDone;
   }
+  std::optional<TDamageMap> damage;
+  if (!options.map_file.empty()) {
+    damage = TDamageMap::Load(options.map_file);
+    if (!damage) {
+      WriteErrorFor(printer, &command,
+                    "\"" + printer.Shown(options.map_file) + "\" is not a ddrescue mapfile. Stop.");
+      return kExitNothingDone;
+    }
+    container.SetDamageMap(&*damage);
+  }
   const TGcmList& images = container.GetGcmList();
   if (!command.for_scripts) {
     printer.Write("This image file contains ");
@@ -41,9 +53,12 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
       printer.WriteColored(count, kLightGreen);
     }
     printer.WriteLn(" GCM image(s).");
-    printer.WriteLn();
   }
-  const TCommandResult result = command.run(TRun{options, paths, printer, &container});
+  const std::string table_warning = TableWarning(container, images.size());
+  if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
+  if (!command.for_scripts) printer.WriteLn();
+  const TCommandResult result =
+      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr});
   if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
     printer.WriteLn(command.closing_line);
   }

@@ -13,6 +13,8 @@ struct TRun {
   // The open container, its magic tested; null for the commands that need
   // none.
   TGcmFile* container;
+  // The bad areas of the container that --map gives; null without one.
+  const TDamageMap* damage = nullptr;
 };
 
 #endif  // ZOLVANE_APP_RUN_H_

@@ -12,6 +12,10 @@
 
 #include "gcmfile/byte_range.h"
 
+// The read error of an image whose headers lie in a bad area of the map: not
+// read at all. Outside the run time's codes.
+constexpr int kErrorInsideBadArea = 0x10000;
+
 class TDamageMap {
  public:
   // No damage at all: the map of a run without a mapfile.

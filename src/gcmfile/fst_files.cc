@@ -21,10 +21,6 @@ std::string ReadName(TBlockReader& reader, std::uint64_t position) {
   return std::string(bytes, end);
 }
 
-bool IsEndOfContainer(const rtl::EInOutError& error) {
-  return error.Code() == rtl::kErrorReadPastEnd;
-}
-
 void AddTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
                    std::vector<TFstFile>& files) {
   const std::uint32_t fst_offset = BigEndianToUInt(header.disc.fst_offset);
@@ -70,8 +66,8 @@ std::vector<TFstFile> ListImageFiles(TBlockReader& reader, std::uint32_t image_s
   };
   try {
     AddTableFiles(reader, image_start, header, files);
-  } catch (const rtl::EInOutError& error) {
-    if (!IsEndOfContainer(error)) throw;
+  } catch (const EEndOfData&) {
+    // The table runs past the container's end: its files so far.
   }
   return files;
 }

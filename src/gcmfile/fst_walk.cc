@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gcmfile/big_endian.h"
+#include "gcmfile/byte_source.h"
 #include "gcmfile/gcm_layout.h"
 #include "rtl/errors.h"
 
@@ -69,9 +70,8 @@ TFstWalk TFstWalker::WalkTable(std::uint32_t fst_position, std::uint32_t size,
   for (std::uint32_t residue = 0; residue < 4; ++residue) walk.from_residue[residue] = residue;
 
   for (std::uint32_t walked = 0; walked < size; walked += sizeof(TFstEntry)) {
-    // A damaged entry ends the walk quietly with what was counted so far: a
-    // read that fails here has reached the end of the container, where every
-    // further read would fail too.
+    // The container's end ends the walk quietly with what was counted so
+    // far; a read error costs the image.
     TFstEntry entry;
     try {
       reader_.ReadExact(std::uint64_t{fst_position} + walked, &entry, sizeof(entry));
@@ -99,7 +99,7 @@ TFstWalk TFstWalker::WalkTable(std::uint32_t fst_position, std::uint32_t size,
       } else {
         for (std::uint32_t& total : walk.from_residue) total = Align4(total) + length;
       }
-    } catch (const rtl::EInOutError&) {
+    } catch (const EEndOfData&) {
       break;
     }
   }

@@ -8,11 +8,16 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "gcmfile/block_reader.h"
 #include "gcmfile/byte_source.h"
 #include "gcmfile/container_format.h"
+#include "gcmfile/damage_map.h"
+#include "gcmfile/extraction_plan.h"
+#include "gcmfile/fst_files.h"
 #include "gcmfile/fst_walk.h"
 #include "gcmfile/gcm_info.h"
 #include "gcmfile/image_copy.h"
@@ -73,16 +78,35 @@ class TGcmFile {
   // reads.
   bool IsMultiBoot();
 
+  // Bad areas of the container (a rescue's mapfile), set before GetGcmList:
+  // an image whose headers or file system table lie in one is not analysed,
+  // its record telling kErrorInsideBadArea.
+  void SetDamageMap(const TDamageMap* damage) { damage_ = damage; }
+
   // Walks the image table and analyses every image it names, once; later
-  // calls return the same list.
+  // calls return the same list. A table cut short gives the entries before
+  // the cut (TableCutShort says why); an image that cannot be read costs
+  // itself only, its record telling its read error.
   const TGcmList& GetGcmList();
+
+  // After GetGcmList: 0 when the table ends with its zero entry, else the
+  // I/O error code of the read that cut it short (100 at the container's
+  // end).
+  int TableCutShort() const { return table_error_code_; }
+
+  // The files of the image at `start`, as ListImageFiles gives them.
+  std::vector<TFstFile> FilesOf(std::uint32_t start) { return ListImageFiles(reader_, start); }
+
+  // The container's size when its table was walked.
+  std::uint64_t Size() const { return container_size_; }
 
   // True when `path` names the container's own file.
   bool IsStoredAt(const std::string& path) const { return FFile->IsStoredAt(path); }
 
   // Copies the image into `writer`, as CopyImage does.
-  void CopyImage(const TGcmInfo& info, TImageWriter& writer, const TCopyProgress& progress) {
-    ::CopyImage(*FFile, container_size_, info, writer, progress);
+  TCopyReport CopyImage(const TGcmInfo& info, TImageWriter& writer, const TCopySettings& settings,
+                        const TCopyProgress& progress) {
+    return ::CopyImage(*FFile, container_size_, info, writer, settings, progress);
   }
 
  private:
@@ -93,6 +117,9 @@ class TGcmFile {
   using TImages = std::map<std::uint32_t, TImageAnalysis>;
 
   TGcmInfo RecordAt(std::size_t index);
+  bool HeadersInBadArea(std::uint32_t start);
+  // The image that starts next above `start`, readable or not.
+  std::optional<TNextImage> NextImageAfter(std::uint32_t start) const;
 
   std::unique_ptr<TByteSource> FFile;
   TBlockReader reader_;
@@ -104,6 +131,11 @@ class TGcmFile {
   // copies.
   std::uint64_t container_size_ = 0;
   TImages analysed_;
+  // The images that could not be read, by start: the read error's code and
+  // the first table entry naming them.
+  std::map<std::uint32_t, std::pair<int, std::int32_t>> unreadable_;
+  int table_error_code_ = 0;
+  const TDamageMap* damage_ = nullptr;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_

@@ -53,6 +53,10 @@ struct TImageAnalysis {
 // The record of an image: its analysis and its extraction plan.
 struct TGcmInfo : TImageAnalysis {
   std::uint32_t Offset = 0;  // start of the image in the container
+  // The I/O error code of the read that failed where the image's headers or
+  // file system table could not be read (the container's end, a bad
+  // sector); 0 for an image that was analysed.
+  int ReadErrorCode = 0;
 
   // The extraction plan. An image is extracted up to the end of everything
   // it references, where the container holds it, and never shorter than

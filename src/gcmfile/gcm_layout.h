@@ -66,6 +66,9 @@ static_assert(sizeof(TFstEntry) == 12);
 constexpr std::uint8_t kFstFile = 0;
 constexpr std::uint8_t kFstDirectory = 1;
 
+// The size of every mastered GameCube disc.
+constexpr std::uint64_t kGameCubeDiscSize = 1'459'978'240;
+
 // Streamed audio files start on a 32 KiB boundary of the disc.
 constexpr std::uint32_t kStreamAlignment = 0x8000;
 

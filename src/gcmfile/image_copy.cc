@@ -1,40 +1,74 @@
 #include "gcmfile/image_copy.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "rtl/errors.h"
+#include "gcmfile/salvaging_read.h"
 
 namespace {
 
-// Appends some of the `count` bytes of the container from `position` to
-// `writer`, at least one: by the system where the writer can (a clone, a
-// large span), else one buffer through the process. Returns how many.
-std::uint64_t CopySome(TByteSource& container, std::uint64_t position, std::uint64_t count,
-                       TImageWriter& writer, std::vector<std::uint8_t>& buffer) {
-  if (rtl::TFile* file = container.File()) {
-    if (const std::uint64_t copied = writer.CopyFrom(*file, position, count)) return copied;
+class TImageCopier {
+ public:
+  TImageCopier(TByteSource& container, TImageWriter& writer, const TCopySettings& settings)
+      : container_(container), writer_(writer), settings_(settings), buffer_(kCopyBlockSize) {}
+
+  // Appends some of the `count` bytes of the container from `position` to
+  // the writer, at least one: by the system where the writer can (a clone, a
+  // large span), else one buffer through the process. Returns how many.
+  std::uint64_t CopySome(std::uint64_t position, std::uint64_t count) {
+    const bool salvaging = settings_.salvage || settings_.damage != nullptr;
+    if (rtl::TFile* file = container_.File(); file != nullptr && !salvaging) {
+      try {
+        if (const std::uint64_t copied = writer_.CopyFrom(*file, position, count)) return copied;
+      } catch (const rtl::EInOutError&) {
+        // Read through the process, which tells a read error from a write
+        // error.
+      }
+    }
+    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_.size()));
+    Read(position, chunk);
+    writer_.Write(buffer_.data(), chunk);
+    return chunk;
   }
-  const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
-  // Fewer bytes than the container's size promised: it shrank under us.
-  if (container.ReadAt(position, buffer.data(), chunk) < chunk) {
-    rtl::RaiseInOutError(rtl::kErrorReadPastEnd);
+
+  TCopyReport TakeReport() { return std::move(report_); }
+
+ private:
+  void Read(std::uint64_t position, std::size_t count) {
+    try {
+      if (settings_.salvage || settings_.damage != nullptr) {
+        const TDamageMap none;
+        const auto unreadable =
+            ReadSalvaging(container_, settings_.damage ? *settings_.damage : none, position,
+                          buffer_.data(), count);
+        for (const TByteRange& range : unreadable) AppendRange(report_.unreadable, range);
+        return;
+      }
+      // Fewer bytes than the container's size promised: it shrank under us.
+      if (container_.ReadAt(position, buffer_.data(), count) < count) RaiseEndOfData();
+    } catch (const rtl::EInOutError& error) {
+      throw EImageReadError(error);
+    }
   }
-  writer.Write(buffer.data(), chunk);
-  return chunk;
-}
+
+  TByteSource& container_;
+  TImageWriter& writer_;
+  const TCopySettings& settings_;
+  std::vector<std::uint8_t> buffer_;
+  TCopyReport report_;
+};
 
 }  // namespace
 
 // The progress counts whole blocks as the container holds them, the last one
 // too where it runs past the image's end, and is told of each block once the
 // writer holds it; the writer gets exactly the image.
-void CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
-               TImageWriter& writer, const TCopyProgress& progress) {
+TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
+                      TImageWriter& writer, const TCopySettings& settings,
+                      const TCopyProgress& progress) {
   const std::uint64_t size = info.ExtractedSize;
   const std::uint64_t held = info.Offset < container_size ? container_size - info.Offset : 0;
   const std::uint64_t wanted = std::min(size, held);
-  std::vector<std::uint8_t> buffer(kCopyBlockSize);
+  TImageCopier copier(container, writer, settings);
   std::uint64_t counted = 0;  // what the progress has shown
   std::uint64_t stored = 0;   // what the writer holds
   // True once the last block was shown.
@@ -48,7 +82,8 @@ void CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmI
     }
   };
   while (!show_stored_blocks()) {
-    stored += CopySome(container, info.Offset + stored, wanted - stored, writer, buffer);
+    stored += copier.CopySome(info.Offset + stored, wanted - stored);
   }
   writer.Finish(size);
+  return copier.TakeReport();
 }

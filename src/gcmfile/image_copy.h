@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "gcmfile/byte_range.h"
 #include "gcmfile/byte_source.h"
+#include "gcmfile/damage_map.h"
 #include "gcmfile/gcm_info.h"
 #include "output/image_writer.h"
 
@@ -17,10 +20,32 @@ using TCopyProgress = std::function<void(std::uint64_t copied, std::uint64_t tot
 // The bytes a copy moves per progress step.
 constexpr std::size_t kCopyBlockSize = 65536;
 
+// Raised by a copy when the container cannot be read: the image is lost,
+// the run goes on. A failure to write raises a plain rtl::EInOutError.
+class EImageReadError : public rtl::EInOutError {
+ public:
+  explicit EImageReadError(const rtl::EInOutError& located) : rtl::EInOutError(located) {}
+};
+
+struct TCopySettings {
+  // Unreadable sectors are read again, then filled with zeros and reported,
+  // instead of costing the image.
+  bool salvage = false;
+  // Areas known to be unreadable: never read, filled and reported.
+  const TDamageMap* damage = nullptr;
+};
+
+// What a copy could not read, as container positions; empty when all was
+// read.
+struct TCopyReport {
+  std::vector<TByteRange> unreadable;
+};
+
 // Copies the image into `writer`: exactly its ExtractedSize bytes, those that
 // the container (of `container_size` bytes when the plan was made) lacks as
 // zeros. `progress` hears of every block.
-void CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
-               TImageWriter& writer, const TCopyProgress& progress);
+TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
+                      TImageWriter& writer, const TCopySettings& settings,
+                      const TCopyProgress& progress);
 
 #endif  // ZOLVANE_GCMFILE_IMAGE_COPY_H_

@@ -93,11 +93,15 @@ std::vector<Case> CommandLineCases() {
        "",
        1,
        e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
+      // A table or an image that the container cuts short costs what it
+      // lacks, and the run ends with damage.
       {"TableRunsToTheEnd",
        {"-l", "endless.gcm"},
-       "",
-       1,
-       e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
+       "This image file contains 1 GCM image(s).\n\nSelected file: \"endless.gcm\".\n\n" +
+           std::string(e2e::kDoneLine),
+       3,
+       "Warning: the image table is cut short by the end of the container after 1 entries.\n"
+       "Warning: GCM #1 cannot be read: Lecture au-delà de la fin de fichier.\n"},
       {"LongHelp", {"--HELP", "ignored"}, help + e2e::MoreCommands(), 0},
       {"DoubleDashIsNoSwitch", {"--l", "demo.gcm"}, InvalidSwitch("--l"), 255},
       {"TestEveryImage",
@@ -109,9 +113,10 @@ std::vector<Case> CommandLineCases() {
       {"TestNotMultiboot", {"-t", "plain.bin"}, "Error: This isn't a valid multiboot image.\n", 2},
       {"ImageHeaderCut",
        {"-l", "cut.gcm"},
-       "",
-       1,
-       e2e::IoErrorReport("Lecture au-delà de la fin de fichier")},
+       "This image file contains 1 GCM image(s).\n\nSelected file: \"cut.gcm\".\n\n" +
+           std::string(e2e::kDoneLine),
+       3,
+       "Warning: GCM #1 cannot be read: Lecture au-delà de la fin de fichier.\n"},
   };
 }
 

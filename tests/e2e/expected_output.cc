@@ -57,6 +57,11 @@ std::string MoreCommands() {
          "           --layout flat|library|games   how outputs are named and placed (default "
          "flat)\n"
          "           --skip-existing               an output whose name exists is left alone\n"
+         "           --salvage                     unreadable sectors are filled and reported, "
+         "not fatal\n"
+         "           --map FILE                    a GNU ddrescue mapfile of the container: its "
+         "bad "
+         "areas are unreadable\n"
          "           --quiet                       no progress lines (the report and the done "
          "line stay)\n";
 }

@@ -83,10 +83,10 @@ void ExpectNoDoneForLastImage(const ToolRun& run) {
 
 // ------------------------------------------------------- damaged containers
 
-TEST_F(FaultTest, ContainerCutInsideAnImageHeaderFailsBeforeAnythingIsWritten) {
+TEST_F(FaultTest, ContainerCutInsideAnImageHeaderCostsThatImageOnly) {
   // The first image is whole; the second is cut at a place that its analysis
-  // must read. The table is walked in full before any command runs, so no
-  // image is reported or extracted.
+  // must read. The first is listed and extracted; the second is named in a
+  // warning, and the run ends with damage.
   const fixture::BuiltGcm image = SmallImage("SECOND");
   const std::uint32_t first = 0x8000;
   const std::uint32_t second = 0x80000;
@@ -106,16 +106,31 @@ TEST_F(FaultTest, ContainerCutInsideAnImageHeaderFailsBeforeAnythingIsWritten) {
               .AddImage(first, SmallImage("FIRST").bytes)
               .AddImage(second, image.bytes)
               .TruncatedTo(cut.at));
-    const std::vector<std::string> commands[] = {
-        {"-l", "in.gcm"}, {"-a", "in.gcm", "out"}, {"-e", "1", "in.gcm", "out"}};
-    for (const auto& args : commands) {
-      SCOPED_TRACE(std::string(cut.where) + ", " + args[0]);
-      ToolRun run = RunTool(args, dir_.Root());
-      EXPECT_EQ(run.out, Expected(e2e::Banner()));
-      ExpectFailure(run, kReadPastEnd);
-      EXPECT_EQ(FilesIn("out"), 0u);
+    const std::string warning =
+        std::string("Warning: GCM #2 cannot be read: ") + kReadPastEnd + ".\n";
+    const struct {
+      std::vector<std::string> args;
+      int exit_code;
+      bool first_reported;
+      std::size_t files;
+    } runs[] = {{{"-l", "in.gcm"}, 3, true, 0},
+                {{"-a", "in.gcm", "out"}, 3, true, 1},
+                {{"-e", "2", "in.gcm", "out"}, 3, false, 1},
+                {{"-e", "1", "in.gcm", "out"}, 0, true, 1}};
+    for (const auto& r : runs) {
+      SCOPED_TRACE(std::string(cut.where) + ", " + r.args[0] + " " + r.args[1]);
+      ToolRun run = RunTool(r.args, dir_.Root());
+      EXPECT_EQ(run.exit_code, r.exit_code);
+      EXPECT_EQ(run.err, r.exit_code == 0 ? "" : Expected(warning));
+      EXPECT_EQ(run.out.find("Game Title.............: FIRST") != std::string::npos,
+                r.first_reported);
+      EXPECT_EQ(run.out.find("SECOND"), std::string::npos);
+      EXPECT_NE(run.out.find("Woohoo"), std::string::npos);
+      EXPECT_EQ(FilesIn("out"), r.files);
       ExpectContainerUnchanged();
     }
+    std::filesystem::remove_all(dir_.Path("out"));
+    e2e::MakeDirectory(dir_.Path("out"));
   }
 }
 
@@ -136,7 +151,8 @@ TEST_F(FaultTest, ContainerCutInsideTheFileSystemTableEndsItsWalkQuietly) {
 
   const std::string warning = Expected(
       "Warning: GCM #1 (\"CUT TABLE\") is incomplete: " + std::to_string(total - (cut - 0x8000)) +
-      " byte(s) of its data lie past the end of the container.\n");
+      " byte(s) of its data lie past the end of the container.\n"
+      "  missing: sys/fst.bin\n");
   ToolRun list = RunTool({"-l", "in.gcm"}, dir_.Root());
   EXPECT_EQ(list.exit_code, 3);
   EXPECT_EQ(list.err, warning);

@@ -78,16 +78,36 @@ TEST(ImageTableTest, MagicIsCaseSensitiveAndEightBytesMustBeThere) {
   EXPECT_EQ(IoErrorCodeOf([&] { seven_bytes->IsMultiBoot(); }), rtl::kErrorReadPastEnd);
 }
 
-TEST(ImageTableTest, UnreadableTablesAndImagesFail) {
-  const Container cases[] = {
-      Container().AddTableEntry(0x8000).WithoutTableEnd().TruncatedTo(68),  // table runs to the end
-      Container().AddTableEntry(0x80000000u),                               // image past the end
-      Container().AddImage(0x8000, BuildGcm(GcmImage()).bytes).TruncatedTo(0x8000 + 0x300),
+TEST(ImageTableTest, ACutTableKeepsItsEntriesAndAnUnreadableImageCostsItselfOnly) {
+  const fixture::Bytes image = BuildGcm(GcmImage()).bytes;
+  const struct {
+    const char* name;
+    Container container;
+    int table_cut;
+    std::vector<int> read_errors;  // per table entry
+  } cases[] = {
+      {"table runs to the end",
+       Container().AddImage(0x8000, image).WithoutTableEnd().TruncatedTo(68),
+       rtl::kErrorReadPastEnd,
+       {rtl::kErrorReadPastEnd}},
+      {"image past the end",
+       Container().AddImage(0x8000, image).AddTableEntry(0x80000000u),
+       0,
+       {0, rtl::kErrorReadPastEnd}},
+      {"header cut",
+       Container().AddImage(0x8000, image).TruncatedTo(0x8000 + 0x300),
+       0,
+       {rtl::kErrorReadPastEnd}},
   };
-  for (const Container& container : cases) {
-    auto file = Open(container.ToBytes());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = Open(c.container.ToBytes());
     ASSERT_TRUE(file->IsMultiBoot());
-    EXPECT_EQ(IoErrorCodeOf([&] { file->GetGcmList(); }), rtl::kErrorReadPastEnd);
+    const TGcmList& list = file->GetGcmList();
+    EXPECT_EQ(file->TableCutShort(), c.table_cut);
+    std::vector<int> read_errors;
+    for (const TGcmInfo info : list) read_errors.push_back(info.ReadErrorCode);
+    EXPECT_EQ(read_errors, c.read_errors);
   }
 }
 
@@ -300,12 +320,20 @@ TEST(ExtractionPlanTest, ImagesReachTheirDataWithinTheRoomTheContainerGives) {
            .AddTableEntry(0x8000)  // a repeat does not cut
            .AddImage(0x8000 + need - 100, BuildGcm(GcmImage()).bytes),
        need - 100, 100, 3},
+      // Past the container's end the image is still extracted whole, with
+      // zeros, up to the next start.
       {"the container ends inside it",
-       Container().AddImage(0x8000, built.bytes).TruncatedTo(0x8000 + total + 10), total + 10,
+       Container().AddImage(0x8000, built.bytes).TruncatedTo(0x8000 + total + 10), need,
        need - total - 10, 0},
       {"the container ends before its total size",
-       Container().AddImage(0x8000, built.bytes).TruncatedTo(0x8000 + total - 10), total,
+       Container().AddImage(0x8000, built.bytes).TruncatedTo(0x8000 + total - 10), need,
        need - total + 10, 0},
+      {"the container ends inside it, the next start lies past the end",
+       Container()
+           .AddImage(0x8000, built.bytes)
+           .AddTableEntry(0x8000 + need - 50)
+           .TruncatedTo(0x8000 + total + 10),
+       need - 50, need - total - 10, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,7 @@ TEST(ImageCopyTest, WritesTheImageAndTellsEveryBlock) {
     info.ExtractedSize = c.extracted_size;
     TRecordingWriter writer;
     std::vector<std::uint64_t> told;
-    CopyImage(container, c.container_size, info, writer,
+    CopyImage(container, c.container_size, info, writer, TCopySettings{},
               [&](std::uint64_t copied, std::uint64_t total) {
                 EXPECT_EQ(total, c.extracted_size) << c.name;
                 told.push_back(copied);
@@ -84,7 +84,8 @@ TEST(ImageCopyTest, AContainerThatShrankIsAReadFailure) {
   info.ExtractedSize = 1000;
   TRecordingWriter writer;
   // The plan was made when the container held 1000 bytes.
-  EXPECT_THROW(CopyImage(container, 1000, info, writer, [](std::uint64_t, std::uint64_t) {}),
+  EXPECT_THROW(CopyImage(container, 1000, info, writer, TCopySettings{},
+                         [](std::uint64_t, std::uint64_t) {}),
                rtl::EInOutError);
 }
 

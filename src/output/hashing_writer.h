@@ -1,0 +1,32 @@
+// A writer that hashes every byte of the image on its way to another writer,
+// or to none, to hash an image without writing it.
+#ifndef ZOLVANE_OUTPUT_HASHING_WRITER_H_
+#define ZOLVANE_OUTPUT_HASHING_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "output/hashes.h"
+#include "output/image_writer.h"
+
+class THashingWriter : public TImageWriter {
+ public:
+  // `inner` may be null; it is not owned.
+  explicit THashingWriter(TImageWriter* inner) : inner_(inner) {}
+
+  void Write(const void* bytes, std::size_t count) override;
+  // CopyFrom stays declined: every byte comes through Write, to be hashed.
+
+  // Hashes the zeros up to `size` as well, then finishes the inner writer.
+  void Finish(std::uint64_t size) override;
+
+  // The hashes of the whole image; valid after Finish.
+  const THashes& Hashes() const { return hashes_; }
+
+ private:
+  TImageWriter* inner_;
+  THasher hasher_;
+  THashes hashes_;
+};
+
+#endif  // ZOLVANE_OUTPUT_HASHING_WRITER_H_
