@@ -69,8 +69,9 @@ Reading ReadAll(const Container& container, bool keep_records = true) {
   return run;
 }
 
-// The reader's own needs: a few cached blocks and bookkeeping.
-constexpr std::size_t kSmallHeap = 4u << 20;
+// The reader's own needs: a few cached blocks, bookkeeping, and the blocks of
+// file system tables that its walker remembers.
+constexpr std::size_t kSmallHeap = (4u << 20) + TFstWalker::kMostCacheBytes;
 
 // Reading twice what the container holds is linear; so is reading a few small
 // blocks for each image analysed, whose header fields, main executable header
@@ -298,6 +299,23 @@ TEST(BoundedResourcesTest, ManyImagesSharingOneLargeFileSystemTable) {
   ASSERT_EQ(run.error_code, 0);
   ASSERT_EQ(run.list.size(), images);
   for (const TGcmInfo& info : run.list) ASSERT_EQ(info.FilesCount, 99999);
+  ExpectLinear(run, container, images);
+  ExpectSmallHeap(run, images);
+}
+
+TEST(BoundedResourcesTest, OverlappingTablesShareTheWalkOfTheirRun) {
+  // 150 images whose tables start at the first 150 entries of one run of
+  // 120,000 folder entries (1.4 MB, more than the reader keeps of the
+  // container): walked apart, the run would be read again for each image.
+  const std::uint32_t images = 150;
+  const std::uint32_t entries = 120000;
+  const Container container = fixture::OverlappingTables(images, entries);
+
+  const Reading run = ReadAll(container);
+  ASSERT_EQ(run.error_code, 0);
+  ASSERT_EQ(run.list.size(), images);
+  for (const TGcmInfo& info : run.list)
+    ASSERT_EQ(info.FoldersCount, static_cast<std::int32_t>(entries) - info.Number + 1);
   ExpectLinear(run, container, images);
   ExpectSmallHeap(run, images);
 }
