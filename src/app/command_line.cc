@@ -12,6 +12,28 @@ bool SetQuiet(TOptions& options, std::string_view) {
   return true;
 }
 
+#ifdef ZOLVANE_DISC_FEATURES
+bool SetFull(TOptions& options, std::string_view) {
+  options.full = true;
+  return true;
+}
+
+bool SetHash(TOptions& options, std::string_view) {
+  options.hash = true;
+  return true;
+}
+
+bool SetDatFile(TOptions& options, std::string_view path) {
+  options.dat_file = path;
+  return true;
+}
+#endif
+
+bool SetFormat(TOptions& options, std::string_view value) {
+  options.format = FindOutputFormat(value);
+  return options.format != nullptr;
+}
+
 bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
 }
@@ -34,6 +56,15 @@ bool SetSkipExisting(TOptions& options, std::string_view) {
 }  // namespace
 
 const TOptionRow kOptions[] = {
+#ifdef ZOLVANE_DISC_FEATURES
+    {"--full", nullptr, "aetj", "each image as a whole GameCube disc", SetFull},
+    {"--hash", nullptr, "aetj", "CRC32, MD5 and SHA-1 of each image as written", SetHash},
+    {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash", SetDatFile},
+#endif
+#ifdef ZOLVANE_DISC_FEATURES
+    {"--format", "iso|rvz|ciso", "aej",
+     "the output's format (default iso; with -j, the names only)", SetFormat},
+#endif
     {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
      SetLayout},
     {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
@@ -140,8 +171,10 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
 }
 
 std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
-  if (!options.map_file.empty() && !rtl::FileExists(options.map_file)) {
-    return TRefusal{TRefusal::kFileNotFound, options.map_file, options.command};
+  for (const std::string* named : {&options.dat_file, &options.map_file}) {
+    if (!named->empty() && !rtl::FileExists(*named)) {
+      return TRefusal{TRefusal::kFileNotFound, *named, options.command};
+    }
   }
   if (!rtl::FileExists(options.selected_file)) {
     return TRefusal{TRefusal::kFileNotFound, options.selected_file, options.command};

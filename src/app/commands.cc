@@ -6,6 +6,7 @@
 
 #include "app/dump.h"
 #include "app/gcm_report.h"
+#include "app/image_pipeline.h"
 #include "app/output_naming.h"
 #include "app/titles.h"
 #include "rtl/errors.h"
@@ -122,6 +123,7 @@ void WriteSelection(const TRun& run) {
 
 TDumpSettings DumpSettings(const TRun& run) {
   TDumpSettings settings;
+  settings.format = run.options.format;
   settings.quiet = run.options.quiet;
   settings.skip_existing = run.options.skip_existing;
   settings.copy.salvage = run.options.salvage;
@@ -148,9 +150,10 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
   ShowGcmInfo(printer, info);
   bool damaged = info.MissingBytes != 0;
   TDumpResult dump;
+  TImagePipeline pipeline(run, info);
   if (run.options.command->writes_files) {
     dump = DumpGcm(printer, *run.container, info, run.paths.output_dir, names.NameFor(info),
-                   DumpSettings(run));
+                   DumpSettings(run), pipeline);
   } else {
     dump.copy.unreadable = MappedDamage(run, info);
   }
@@ -160,9 +163,18 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
                        "\") cannot be read: " + ErrorMessage(dump.read_error_code) + ".");
     damaged = true;
   } else {
+    const TImageChecks& checks = pipeline.Checks();
+    if (const std::string line = HashLine(checks); !line.empty()) printer.WriteLn(line);
+    damaged = damaged || (checks.dat_asked && !dump.skipped && !checks.dat_match);
     WarnIfIncomplete(printer, *run.container, info);
     WarnDamaged(printer, *run.container, info, dump.copy.unreadable);
     damaged = damaged || !dump.copy.unreadable.empty();
+    if (!checks.not_whole_reason.empty()) {
+      printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                         TitleFor(info, printer.ErrIsTerminal()) +
+                         "\") cannot be made a whole disc: " + checks.not_whole_reason + ".");
+      damaged = true;
+    }
     if (dump.kept_existing) {
       printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(names.NameFor(info)) +
                          "\"; this copy is \"" + printer.ShownOnErr(dump.name) + "\"");
@@ -181,18 +193,39 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
     return true;
   }
   std::string problems;
-  if (!info.HasGameCubeMagic) problems = "no GameCube magic word";
-  if (info.MissingBytes != 0) {
+  const auto add = [&](const std::string& problem) {
     if (!problems.empty()) problems += "; ";
-    problems += "incomplete, " + MissingPart(info) + " missing";
+    problems += problem;
+  };
+  if (!info.HasGameCubeMagic) add("no GameCube magic word");
+  if (info.MissingBytes != 0) add("incomplete, " + MissingPart(info) + " missing");
+  TImagePipeline pipeline(run, info);
+  const std::string not_whole = pipeline.Checks().not_whole_reason;
+  if (!not_whole.empty()) add("cannot be made whole (" + not_whole + ")");
+  std::vector<TByteRange> unreadable = MappedDamage(run, info);
+  bool read = false;
+  if (pipeline.ReadsData()) {
+    // Hashes need every byte: the image is read as a copy would, and kept
+    // nowhere.
+    TCopySettings copy = DumpSettings(run).copy;
+    copy.whole_size = pipeline.WholeSize();
+    try {
+      unreadable =
+          run.container
+              ->CopyImage(info, pipeline.Writer(nullptr), copy, [](std::uint64_t, std::uint64_t) {})
+              .unreadable;
+      read = true;
+    } catch (const EImageReadError& error) {
+      add("cannot be read (" + ErrorMessage(error.Code()) + ")");
+    }
   }
-  if (const auto unreadable = MappedDamage(run, info); !unreadable.empty()) {
-    if (!problems.empty()) problems += "; ";
-    problems += std::to_string(CountSectors(unreadable)) + " unreadable sector(s)";
-  }
+  if (!unreadable.empty()) add(std::to_string(CountSectors(unreadable)) + " unreadable sector(s)");
   printer.WriteLn(number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                   (problems.empty() ? "OK" : problems));
-  return !problems.empty();
+  if (!read) return !problems.empty();
+  const TImageChecks& checks = pipeline.Checks();
+  printer.WriteLn(HashLine(checks));
+  return !problems.empty() || (checks.dat_asked && !checks.dat_match);
 }
 
 }  // namespace
@@ -222,7 +255,7 @@ std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& inf
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TOutputNames names(run.options.layout);
+  TOutputNames names(run.options.layout, *run.options.format);
   for (const TGcmInfo info : run.container->GetGcmList()) {
     damaged = ReportAndDump(run, info, names) || damaged;
   }
@@ -238,7 +271,7 @@ TCommandResult RunExtractOne(const TRun& run) {
     return TCommandResult::kNothingDone;
   }
   // The images before it take their names first, as with -a.
-  TOutputNames names(run.options.layout);
+  TOutputNames names(run.options.layout, *run.options.format);
   const auto index = static_cast<std::size_t>(number - 1);
   for (std::size_t i = 0; i < index; ++i) {
     const TGcmInfo before = images[i];

@@ -101,10 +101,10 @@ TJsonListing JsonListing(const std::string& container_path, const TGcmList& imag
 
 TCommandResult RunJson(const TRun& run) {
   const TGcmList& images = run.container->GetGcmList();
-  const TJsonListing listing =
-      JsonListing(run.options.selected_file, images, TOutputNames(run.options.layout),
-                  TableWarning(*run.container, images.size()),
-                  [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
+  const TJsonListing listing = JsonListing(
+      run.options.selected_file, images, TOutputNames(run.options.layout, *run.options.format),
+      TableWarning(*run.container, images.size()),
+      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
   // Line by line, so that every line ends as the platform's lines do.
   std::size_t start = 0;
   for (std::size_t end; (end = listing.document.find('\n', start)) != std::string::npos;

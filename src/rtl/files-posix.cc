@@ -115,6 +115,19 @@ std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) 
   }
 }
 
+std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
+                        std::size_t size) {
+  for (;;) {
+    const ssize_t n = pwrite(static_cast<int>(handle), data, size, static_cast<off_t>(position));
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n == 0) {
+      errno = EIO;
+      return 0;
+    }
+    if (errno != EINTR) return 0;
+  }
+}
+
 bool CloseFile(std::intptr_t handle) {
   // After EINTR the descriptor is closed all the same (Linux).
   return close(static_cast<int>(handle)) == 0 || errno == EINTR;

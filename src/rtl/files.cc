@@ -65,6 +65,16 @@ void TFile::Write(const void* buffer, std::size_t count) {
   }
 }
 
+void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
+  const std::intptr_t handle = OpenHandle();
+  const auto* bytes = static_cast<const char*>(buffer);
+  const auto write_some = [&](const char* data, std::size_t size) {
+    return platform::WriteSomeAt(handle, position + static_cast<std::uint64_t>(data - bytes), data,
+                                 size);
+  };
+  if (!platform::WriteAllWith(bytes, count, write_some)) platform::RaiseLastError();
+}
+
 std::uint64_t TFile::Size() {
   return platform::FileSize(OpenHandle());
 }
