@@ -193,16 +193,6 @@ std::intptr_t CreateNewFile(const std::string& path) {
 
 #if defined(O_TMPFILE)
 
-namespace {
-
-// The name under which the process reaches its open file, "/proc/self/fd/N".
-struct TOpenFileLink {
-  explicit TOpenFileLink(int fd) { std::snprintf(text, sizeof(text), "/proc/self/fd/%d", fd); }
-  char text[32];
-};
-
-}  // namespace
-
 std::intptr_t CreateUnnamedFile(const std::string& directory) {
   // Without /proc the file could not be linked once complete.
   if (access("/proc/self/fd", X_OK) != 0) return -1;
@@ -218,10 +208,12 @@ std::intptr_t CreateUnnamedFile(const std::string& directory) {
 }
 
 bool LinkUnnamedFile(std::intptr_t handle, const std::string& path) {
-  // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH before
-  // Linux 6.10.
-  const TOpenFileLink link(static_cast<int>(handle));
-  if (linkat(AT_FDCWD, link.text, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Through the name under which the process reaches its open file, which
+  // needs no privilege, unlike AT_EMPTY_PATH before Linux 6.10.
+  const std::string open_file = "/proc/self/fd/" + std::to_string(handle);
+  if (linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
   if (errno != EEXIST) RaiseLastError();
   return false;
 }

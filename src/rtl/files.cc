@@ -197,8 +197,19 @@ void TTemporaryFile::RenameTo(const std::string& path) {
 }
 
 bool TTemporaryFile::RenameToIfFree(const std::string& path) {
-  Reveal();
-  if (!platform::RenameIfFree(path_, path)) return false;
+  if (path_.empty()) {
+    // Its link is its rename, which the system refuses onto a taken name; the
+    // file then stays without one.
+    if (!platform::LinkUnnamedFile(keeper_.OpenHandle(), path)) return false;
+  } else {
+    const bool was_pending = delete_pending_;
+    Reveal();
+    if (!platform::RenameIfFree(path_, path)) {
+      // Marked again, so that it still goes with the process.
+      delete_pending_ = was_pending && platform::MarkDeletePending(keeper_.OpenHandle(), true);
+      return false;
+    }
+  }
   FinishRename();
   return true;
 }
