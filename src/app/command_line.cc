@@ -7,27 +7,19 @@
 
 namespace {
 
-bool SetQuiet(TOptions& options, std::string_view) {
-  options.quiet = true;
+// An option without a value: it turns `flag` on.
+template <bool TOptions::*flag>
+bool Set(TOptions& options, std::string_view) {
+  options.*flag = true;
   return true;
 }
 
-#ifdef ZOLVANE_DISC_FEATURES
-bool SetFull(TOptions& options, std::string_view) {
-  options.full = true;
+// An option whose value is a path.
+template <std::string TOptions::*path>
+bool SetPath(TOptions& options, std::string_view value) {
+  options.*path = value;
   return true;
 }
-
-bool SetHash(TOptions& options, std::string_view) {
-  options.hash = true;
-  return true;
-}
-
-bool SetDatFile(TOptions& options, std::string_view path) {
-  options.dat_file = path;
-  return true;
-}
-#endif
 
 bool SetFormat(TOptions& options, std::string_view value) {
   options.format = FindOutputFormat(value);
@@ -38,28 +30,15 @@ bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
 }
 
-bool SetSalvage(TOptions& options, std::string_view) {
-  options.salvage = true;
-  return true;
-}
-
-bool SetMapFile(TOptions& options, std::string_view path) {
-  options.map_file = path;
-  return true;
-}
-
-bool SetSkipExisting(TOptions& options, std::string_view) {
-  options.skip_existing = true;
-  return true;
-}
-
 }  // namespace
 
 const TOptionRow kOptions[] = {
 #ifdef ZOLVANE_DISC_FEATURES
-    {"--full", nullptr, "aetj", "each image as a whole GameCube disc", SetFull},
-    {"--hash", nullptr, "aetj", "CRC32, MD5 and SHA-1 of each image as written", SetHash},
-    {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash", SetDatFile},
+    {"--full", nullptr, "aetj", "each image as a whole GameCube disc", Set<&TOptions::full>},
+    {"--hash", nullptr, "aetj", "CRC32, MD5 and SHA-1 of each image as written",
+     Set<&TOptions::hash>},
+    {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash",
+     SetPath<&TOptions::dat_file>},
 #endif
 #ifdef ZOLVANE_DISC_FEATURES
     {"--format", "iso|rvz|ciso", "aej",
@@ -68,12 +47,14 @@ const TOptionRow kOptions[] = {
     {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
      SetLayout},
     {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
-     SetSkipExisting},
+     Set<&TOptions::skip_existing>},
     {"--salvage", nullptr, "aetj", "unreadable sectors are filled and reported, not fatal",
-     SetSalvage},
+     Set<&TOptions::salvage>},
     {"--map", "FILE", "laetj",
-     "a GNU ddrescue mapfile of the container: its bad areas are unreadable", SetMapFile},
-    {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)", SetQuiet},
+     "a GNU ddrescue mapfile of the container: its bad areas are unreadable",
+     SetPath<&TOptions::map_file>},
+    {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)",
+     Set<&TOptions::quiet>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
 

@@ -7,6 +7,7 @@
 #include "gcmfile/gcm_layout.h"
 #include "gcmfile/junk_areas.h"
 #include "output/hashing_writer.h"
+#include "output/null_writer.h"
 #include "output/whole_disc_writer.h"
 
 namespace {
@@ -22,11 +23,6 @@ std::string NotWholeReason(const TGcmInfo& info) {
 }
 
 // A writer that takes the bytes and keeps none: a test reads to hash.
-class TNoWriter : public TImageWriter {
- public:
-  void Write(const void*, std::size_t) override {}
-  void Finish(std::uint64_t) override {}
-};
 
 }  // namespace
 
@@ -34,7 +30,7 @@ struct TImagePipeline::TState {
   const TRun& run;
   const TGcmInfo& info;
   TImageChecks checks;
-  TNoWriter none;
+  TNullWriter none;
   std::optional<THashingWriter> hashing;
   std::optional<TWholeDiscWriter> whole;
 };

@@ -1,20 +1,11 @@
 // Built without whole discs, hashes and DAT files, whose options are then
 // unknown: the bytes go straight to the output.
 #include "app/image_pipeline.h"
-
-namespace {
-
-class TNoWriter : public TImageWriter {
- public:
-  void Write(const void*, std::size_t) override {}
-  void Finish(std::uint64_t) override {}
-};
-
-}  // namespace
+#include "output/null_writer.h"
 
 struct TImagePipeline::TState {
   TImageChecks checks;
-  TNoWriter none;
+  TNullWriter none;
 };
 
 TImagePipeline::TImagePipeline(const TRun&, const TGcmInfo&) : state_(new TState) {}
