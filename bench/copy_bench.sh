@@ -20,15 +20,9 @@
 # system calls of one run of each, counted by strace -f -c, end the report.
 # Set ZOLVANE_OLD to another zolvane to time it in the same pairs as well.
 set -euo pipefail
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
-build=$(realpath "${1:-build}")
-runs=${2:-7}
-work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}")
-zolvane="$build/zolvane"
+# shellcheck source=bench/copy_common.sh
+source "$(dirname "$0")/copy_common.sh" "$@"
 old=${ZOLVANE_OLD:-}
-mkdir -p "$work"
-cd "$work"
 
 [ -f four.gcm ] || "$build/tests/fixture/gcmfixture" big-image four.gcm 512 4
 sync

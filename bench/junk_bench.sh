@@ -4,8 +4,9 @@
 #
 #   bench/junk_bench.sh [BUILD_DIR] [RUNS] [WORK_DIR]
 #
-#   - junk_stream > /dev/null (a whole disc of junk generated and written)
-#     against `cat disc.iso > /dev/null` of a disc image in the page cache;
+#   - junk_stream > /dev/null (a whole disc of zeros given back their junk, as
+#     a scrubbed disc's copy with --full does, and written) against
+#     `cat disc.iso > /dev/null` of a disc image in the page cache;
 #   - junk_stream --hash (generated and hashed: CRC32, MD5 and SHA-1, as
 #     `-t --full --hash` of a scrubbed disc does) and hash_file disc.iso (the
 #     hashing writer over the cached image, read in 64 KiB pieces as the copy

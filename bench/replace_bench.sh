@@ -19,15 +19,9 @@
 # cp run of the same round; the last line of each file system, the ratio of
 # zolvane over the copy to zolvane onto a free name.
 set -euo pipefail
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
-build=$(realpath "${1:-build}")
-runs=${2:-7}
-work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}")
-zolvane="$build/zolvane"
+# shellcheck source=bench/copy_common.sh
+source "$(dirname "$0")/copy_common.sh" "$@"
 name=zolvane_big_image.gcm
-mkdir -p "$work"
-cd "$work"
 
 # The container, and its image as the tool writes it, for cp.
 [ -f big.gcm ] || "$build/tests/fixture/gcmfixture" big-image big.gcm 1024

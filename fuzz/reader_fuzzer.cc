@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -165,6 +166,26 @@ auto Fields(const TGcmInfo& i) {
                          i.MissingBytes, i.CutByNumber, i.ReadErrorCode);
 }
 
+// Text that a terminal is shown: no control character is left, whether it
+// came as a C0 byte, DEL, a C1 control's UTF-8 pair or a lone byte 0x80 to
+// 0x9F, and every valid character that is not one stays.
+void CheckShownText(std::string_view text) {
+  const std::string shown = title_text::EscapeControlBytes(text);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(shown[i]);
+    const auto next = i + 1 < shown.size() ? static_cast<unsigned char>(shown[i + 1]) : 0;
+    const bool c1_pair = byte == 0xC2 && next >= 0x80 && next <= 0x9F;
+    const auto [character, length] = rtl::NextCharacter(shown, i);
+    const bool lone_c1 = length == 1 && byte >= 0x80 && byte <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1_pair || lone_c1) {
+      std::fprintf(stderr, "a control byte 0x%02X at %zu is shown\n", byte, i);
+      std::abort();
+    }
+    i += length - 1;
+    (void)character;
+  }
+}
+
 // One name per image start, and no two starts whose names differ only in case.
 void CheckNames(const TGcmList& list) {
   TOutputNames names;
@@ -225,6 +246,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     CheckNames(list);
+    // The input as a path and as names of every layout: a terminal gets no
+    // control character from any of them.
+    CheckShownText(
+        std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4096)));
+    for (TLayout layout : {TLayout::kFlat, TLayout::kLibrary, TLayout::kGames}) {
+      TOutputNames names(layout);
+      for (std::size_t i = 0; i < list.size() && i < 64; ++i) {
+        const TGcmInfo info = list[i];
+        if (info.ReadErrorCode != 0) continue;
+        // A name holds no control character to begin with.
+        const std::string name = names.NameFor(info);
+        if (title_text::EscapeControlBytes(name) != name) Fail(info, "a control character named");
+      }
+    }
     const TGcmList& again = file.GetGcmList();
     if (&again != &list || again.size() != first_listing.size()) std::abort();
     for (std::size_t i = 0; i < again.size(); ++i) {

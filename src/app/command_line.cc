@@ -7,42 +7,54 @@
 
 namespace {
 
-bool SetQuiet(TOptions& options, std::string_view) {
-  options.quiet = true;
+// An option without a value: it turns `flag` on.
+template <bool TOptions::*flag>
+bool Set(TOptions& options, std::string_view) {
+  options.*flag = true;
   return true;
+}
+
+// An option whose value is a path.
+template <std::string TOptions::*path>
+bool SetPath(TOptions& options, std::string_view value) {
+  options.*path = value;
+  return true;
+}
+
+bool SetFormat(TOptions& options, std::string_view value) {
+  options.format = FindOutputFormat(value);
+  return options.format != nullptr;
 }
 
 bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
 }
 
-bool SetSalvage(TOptions& options, std::string_view) {
-  options.salvage = true;
-  return true;
-}
-
-bool SetMapFile(TOptions& options, std::string_view path) {
-  options.map_file = path;
-  return true;
-}
-
-bool SetSkipExisting(TOptions& options, std::string_view) {
-  options.skip_existing = true;
-  return true;
-}
-
 }  // namespace
 
 const TOptionRow kOptions[] = {
+#ifdef ZOLVANE_DISC_FEATURES
+    {"--full", nullptr, "aetj", "each image as a whole GameCube disc", Set<&TOptions::full>},
+    {"--hash", nullptr, "aetj", "CRC32, MD5 and SHA-1 of each image as written",
+     Set<&TOptions::hash>},
+    {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash",
+     SetPath<&TOptions::dat_file>},
+#endif
+#ifdef ZOLVANE_DISC_FEATURES
+    {"--format", "iso|rvz|ciso", "aej",
+     "the output's format (default iso; with -j, the names only)", SetFormat},
+#endif
     {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
      SetLayout},
     {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
-     SetSkipExisting},
+     Set<&TOptions::skip_existing>},
     {"--salvage", nullptr, "aetj", "unreadable sectors are filled and reported, not fatal",
-     SetSalvage},
+     Set<&TOptions::salvage>},
     {"--map", "FILE", "laetj",
-     "a GNU ddrescue mapfile of the container: its bad areas are unreadable", SetMapFile},
-    {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)", SetQuiet},
+     "a GNU ddrescue mapfile of the container: its bad areas are unreadable",
+     SetPath<&TOptions::map_file>},
+    {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)",
+     Set<&TOptions::quiet>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
 
@@ -140,8 +152,10 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
 }
 
 std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
-  if (!options.map_file.empty() && !rtl::FileExists(options.map_file)) {
-    return TRefusal{TRefusal::kFileNotFound, options.map_file, options.command};
+  for (const std::string* named : {&options.dat_file, &options.map_file}) {
+    if (!named->empty() && !rtl::FileExists(*named)) {
+      return TRefusal{TRefusal::kFileNotFound, *named, options.command};
+    }
   }
   if (!rtl::FileExists(options.selected_file)) {
     return TRefusal{TRefusal::kFileNotFound, options.selected_file, options.command};

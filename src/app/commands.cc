@@ -6,6 +6,7 @@
 
 #include "app/dump.h"
 #include "app/gcm_report.h"
+#include "app/image_pipeline.h"
 #include "app/output_naming.h"
 #include "app/titles.h"
 #include "rtl/errors.h"
@@ -13,8 +14,10 @@
 
 namespace {
 
-// Continuation lines of a warning name at most this many files.
+// Continuation lines of a warning name at most this many files, and the
+// JSON listing this many, so that hostile tables cost no memory.
 constexpr std::size_t kListedFiles = 10;
+constexpr std::size_t kListedJsonFiles = 10000;
 
 std::string MissingPart(const TGcmInfo& info) {
   return std::to_string(info.MissingBytes) + " byte(s)";
@@ -27,28 +30,56 @@ std::string FilePath(TLinePrinter& printer, const TGcmInfo& info, const std::str
   return title_text::ToUtf8(printer.ErrIsTerminal() ? title_text::EscapeControls(text) : text);
 }
 
-// "  <label>: <path>" for each file of `files`, at most kListedFiles, then
-// how many more.
-void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
-                    const std::vector<const TFstFile*>& files) {
-  for (std::size_t i = 0; i < files.size() && i < kListedFiles; ++i) {
-    printer.WriteErrLn("  " + label + ": " + FilePath(printer, info, files[i]->path));
-  }
-  if (files.size() > kListedFiles) {
-    printer.WriteErrLn("  and " + std::to_string(files.size() - kListedFiles) + " more");
-  }
-}
+// The files of an image that damage touches, as a warning names them: the
+// first few paths, and how many in all.
+struct TFileList {
+  std::vector<std::string> first;
+  std::size_t count = 0;
+};
 
-// The files an image's damage touches; none where its table cannot be read.
-std::vector<TFstFile> FilesOf(TGcmFile& container, const TGcmInfo& info) {
+// The files whose data overlaps one of the sorted container `ranges`, read
+// one at a time, so that a table of millions of entries costs no memory;
+// none where the table cannot be read.
+TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<TByteRange>& ranges,
+                  std::size_t listed = kListedFiles) {
+  TFileList list;
   try {
-    return container.FilesOf(info.Offset);
+    container.VisitFiles(info.Offset, [&](const TFstFile& file) {
+      const std::uint64_t first = std::uint64_t{info.Offset} + file.offset;
+      const std::uint64_t end = first + file.length;
+      const auto range = std::lower_bound(
+          ranges.begin(), ranges.end(), first,
+          [](const TByteRange& r, std::uint64_t position) { return r.end <= position; });
+      if (file.length == 0 || range == ranges.end() || range->start >= end) return;
+      if (list.first.size() < listed) list.first.push_back(file.path);
+      ++list.count;
+    });
   } catch (const rtl::EInOutError&) {
-    return {};
+  }
+  return list;
+}
+
+// "  <label>: <path>" for each file listed, then how many more there are.
+void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
+                    const TFileList& files) {
+  for (const std::string& path : files.first) {
+    printer.WriteErrLn("  " + label + ": " + FilePath(printer, info, path));
+  }
+  if (files.count > files.first.size()) {
+    printer.WriteErrLn("  and " + std::to_string(files.count - files.first.size()) + " more");
   }
 }
 
-void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info) {
+// The files that an image cut by the container's end lacks, kept for the
+// entries that repeat it.
+struct TMissingFiles {
+  std::uint32_t start = 0;
+  std::int32_t number = 0;  // 0 before the first
+  TFileList files;
+};
+
+void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
+                      TMissingFiles& missing) {
   if (info.MissingBytes == 0) return;
   const std::string where = info.CutByNumber == 0
                                 ? "the end of the container"
@@ -57,9 +88,14 @@ void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo
                      TitleFor(info, printer.ErrIsTerminal()) + "\") is incomplete: " +
                      MissingPart(info) + " of its data lie past " + where + ".");
   if (info.CutByNumber != 0) return;
-  const std::vector<TFstFile> files = FilesOf(container, info);
-  const std::uint64_t held = container.Size() > info.Offset ? container.Size() - info.Offset : 0;
-  WriteFileLines(printer, info, "missing", FilesTouching(files, held, UINT64_MAX));
+  // Only the highest start can run past the container's end; a table may
+  // name it many times.
+  if (missing.start != info.Offset || missing.number == 0) {
+    missing.start = info.Offset;
+    missing.number = info.Number;
+    missing.files = FilesIn(container, info, {{container.Size(), UINT64_MAX}});
+  }
+  WriteFileLines(printer, info, "missing", missing.files);
 }
 
 // The run-time error's message as a warning quotes it.
@@ -70,21 +106,6 @@ std::string ErrorMessage(int code) {
   return message;
 }
 
-// The files whose data lies in one of the `unreadable` container ranges.
-std::vector<const TFstFile*> FilesHit(const std::vector<TFstFile>& files, const TGcmInfo& info,
-                                      const std::vector<TByteRange>& unreadable) {
-  std::vector<const TFstFile*> hit;
-  for (const TFstFile& file : files) {
-    const std::uint64_t first = std::uint64_t{info.Offset} + file.offset;
-    if (std::any_of(unreadable.begin(), unreadable.end(), [&](const TByteRange& range) {
-          return file.length != 0 && range.start < first + file.length && range.end > first;
-        })) {
-      hit.push_back(&file);
-    }
-  }
-  return hit;
-}
-
 // "Warning: GCM #N ("<title>"): K unreadable sector(s)." and the files that
 // the `unreadable` container ranges touch; nothing when there are none.
 void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
@@ -93,8 +114,7 @@ void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& inf
   printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
                      TitleFor(info, printer.ErrIsTerminal()) +
                      "\"): " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s).");
-  const std::vector<TFstFile> files = FilesOf(container, info);
-  WriteFileLines(printer, info, "damaged", FilesHit(files, info, unreadable));
+  WriteFileLines(printer, info, "damaged", FilesIn(container, info, unreadable));
 }
 
 void WarnUnreadable(TLinePrinter& printer, const TGcmInfo& info) {
@@ -122,6 +142,7 @@ void WriteSelection(const TRun& run) {
 
 TDumpSettings DumpSettings(const TRun& run) {
   TDumpSettings settings;
+  settings.format = run.options.format;
   settings.quiet = run.options.quiet;
   settings.skip_existing = run.options.skip_existing;
   settings.copy.salvage = run.options.salvage;
@@ -139,7 +160,8 @@ std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
 }
 
 // Reports the image (and extracts it); true when it is damaged.
-bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
+bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
+                   TMissingFiles& missing) {
   TLinePrinter& printer = run.printer;
   if (info.ReadErrorCode != 0) {
     WarnUnreadable(printer, info);
@@ -148,9 +170,10 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
   ShowGcmInfo(printer, info);
   bool damaged = info.MissingBytes != 0;
   TDumpResult dump;
+  TImagePipeline pipeline(run, info);
   if (run.options.command->writes_files) {
     dump = DumpGcm(printer, *run.container, info, run.paths.output_dir, names.NameFor(info),
-                   DumpSettings(run));
+                   DumpSettings(run), pipeline);
   } else {
     dump.copy.unreadable = MappedDamage(run, info);
   }
@@ -160,9 +183,18 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names) {
                        "\") cannot be read: " + ErrorMessage(dump.read_error_code) + ".");
     damaged = true;
   } else {
-    WarnIfIncomplete(printer, *run.container, info);
+    const TImageChecks& checks = pipeline.Checks();
+    if (const std::string line = HashLine(checks); !line.empty()) printer.WriteLn(line);
+    damaged = damaged || (checks.dat_asked && !dump.skipped && !checks.dat_match);
+    WarnIfIncomplete(printer, *run.container, info, missing);
     WarnDamaged(printer, *run.container, info, dump.copy.unreadable);
     damaged = damaged || !dump.copy.unreadable.empty();
+    if (!checks.not_whole_reason.empty()) {
+      printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                         TitleFor(info, printer.ErrIsTerminal()) +
+                         "\") cannot be made a whole disc: " + checks.not_whole_reason + ".");
+      damaged = true;
+    }
     if (dump.kept_existing) {
       printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(names.NameFor(info)) +
                          "\"; this copy is \"" + printer.ShownOnErr(dump.name) + "\"");
@@ -181,18 +213,39 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
     return true;
   }
   std::string problems;
-  if (!info.HasGameCubeMagic) problems = "no GameCube magic word";
-  if (info.MissingBytes != 0) {
+  const auto add = [&](const std::string& problem) {
     if (!problems.empty()) problems += "; ";
-    problems += "incomplete, " + MissingPart(info) + " missing";
+    problems += problem;
+  };
+  if (!info.HasGameCubeMagic) add("no GameCube magic word");
+  if (info.MissingBytes != 0) add("incomplete, " + MissingPart(info) + " missing");
+  TImagePipeline pipeline(run, info);
+  const std::string not_whole = pipeline.Checks().not_whole_reason;
+  if (!not_whole.empty()) add("cannot be made whole (" + not_whole + ")");
+  std::vector<TByteRange> unreadable = MappedDamage(run, info);
+  bool read = false;
+  if (pipeline.ReadsData()) {
+    // Hashes need every byte: the image is read as a copy would, and kept
+    // nowhere.
+    TCopySettings copy = DumpSettings(run).copy;
+    copy.whole_size = pipeline.WholeSize();
+    try {
+      unreadable =
+          run.container
+              ->CopyImage(info, pipeline.Writer(nullptr), copy, [](std::uint64_t, std::uint64_t) {})
+              .unreadable;
+      read = true;
+    } catch (const EImageReadError& error) {
+      add("cannot be read (" + ErrorMessage(error.Code()) + ")");
+    }
   }
-  if (const auto unreadable = MappedDamage(run, info); !unreadable.empty()) {
-    if (!problems.empty()) problems += "; ";
-    problems += std::to_string(CountSectors(unreadable)) + " unreadable sector(s)";
-  }
+  if (!unreadable.empty()) add(std::to_string(CountSectors(unreadable)) + " unreadable sector(s)");
   printer.WriteLn(number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                   (problems.empty() ? "OK" : problems));
-  return !problems.empty();
+  if (!read) return !problems.empty();
+  const TImageChecks& checks = pipeline.Checks();
+  printer.WriteLn(HashLine(checks));
+  return !problems.empty() || (checks.dat_asked && !checks.dat_match);
 }
 
 }  // namespace
@@ -207,14 +260,32 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
   return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
 }
 
+TImageChecks CheckImage(const TRun& run, const TGcmInfo& info) {
+  TImagePipeline pipeline(run, info);
+  if (info.ReadErrorCode == 0 && pipeline.ReadsData()) {
+    TCopySettings copy = DumpSettings(run).copy;
+    copy.whole_size = pipeline.WholeSize();
+    try {
+      run.container->CopyImage(info, pipeline.Writer(nullptr), copy,
+                               [](std::uint64_t, std::uint64_t) {});
+    } catch (const EImageReadError&) {
+      // Unread, it has no hashes.
+      TImageChecks checks = pipeline.Checks();
+      checks.hashed = false;
+      return checks;
+    }
+  }
+  return pipeline.Checks();
+}
+
 std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info) {
   const std::vector<TByteRange> unreadable = MappedDamage(run, info);
   if (unreadable.empty()) return {};
-  const std::vector<TFstFile> files = FilesOf(*run.container, info);
   const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
   std::vector<std::string> paths;
-  for (const TFstFile* file : FilesHit(files, info, unreadable)) {
-    paths.push_back(title_text::ToUtf8(title_text::DecodeTitle(file->path, japanese)));
+  for (const std::string& path :
+       FilesIn(*run.container, info, unreadable, kListedJsonFiles).first) {
+    paths.push_back(title_text::ToUtf8(title_text::DecodeTitle(path, japanese)));
   }
   return paths;
 }
@@ -222,9 +293,10 @@ std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& inf
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TOutputNames names(run.options.layout);
+  TOutputNames names(run.options.layout, *run.options.format);
+  TMissingFiles missing;
   for (const TGcmInfo info : run.container->GetGcmList()) {
-    damaged = ReportAndDump(run, info, names) || damaged;
+    damaged = ReportAndDump(run, info, names, missing) || damaged;
   }
   return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }
@@ -238,14 +310,15 @@ TCommandResult RunExtractOne(const TRun& run) {
     return TCommandResult::kNothingDone;
   }
   // The images before it take their names first, as with -a.
-  TOutputNames names(run.options.layout);
+  TOutputNames names(run.options.layout, *run.options.format);
   const auto index = static_cast<std::size_t>(number - 1);
   for (std::size_t i = 0; i < index; ++i) {
     const TGcmInfo before = images[i];
     if (before.ReadErrorCode == 0) names.NameFor(before);
   }
-  return ReportAndDump(run, images[index], names) ? TCommandResult::kDoneWithDamage
-                                                  : TCommandResult::kDone;
+  TMissingFiles missing;
+  return ReportAndDump(run, images[index], names, missing) ? TCommandResult::kDoneWithDamage
+                                                           : TCommandResult::kDone;
 }
 
 TCommandResult RunTest(const TRun& run) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/image_pipeline.h"
 #include "app/run.h"
 
 // -l and -a: every image of the table, reported (and extracted).
@@ -18,6 +19,10 @@ TCommandResult RunTest(const TRun& run);
 // The files of the image that the bad areas of --map's mapfile touch, their
 // paths decoded like titles; none without a map.
 std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info);
+
+// Reads the image through the pipeline that --full, --hash and --dat ask
+// for, writing nothing; what the pipeline found.
+TImageChecks CheckImage(const TRun& run, const TGcmInfo& info);
 
 // What a warning says of a table cut short after `entries` entries (without
 // "Warning: "); empty for a whole table.

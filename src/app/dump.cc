@@ -102,7 +102,7 @@ std::string IncompleteName(const std::string& relative_path) {
 
 TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
                     const std::string& output_dir, const std::string& relative_path,
-                    const TDumpSettings& settings) {
+                    const TDumpSettings& settings, TImagePipeline& pipeline) {
   TDumpResult result;
   const std::string output_path = MakeOutputPath(relative_path, output_dir);
   if (settings.skip_existing &&
@@ -120,9 +120,11 @@ TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& 
     {
       const auto writer = settings.format->make_writer(file.File());
       const std::string name = printer.Shown(relative_path);
+      TCopySettings copy = settings.copy;
+      copy.whole_size = pipeline.WholeSize();
       printer.MarkLineStart();
       const TRapidUpdatesDuring rapid_updates(printer);
-      result.copy = container.CopyImage(info, *writer, settings.copy,
+      result.copy = container.CopyImage(info, pipeline.Writer(writer.get()), copy,
                                         [&](std::uint64_t copied, std::uint64_t total) {
                                           if (settings.quiet) return;
                                           printer.ReturnToLineStart();
@@ -135,7 +137,8 @@ TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& 
     // Another name may have come to lead to the container meanwhile.
     RefuseContainerAt(container, output_path);
     // A damaged copy never takes the place of a file that has its name.
-    const bool damaged = info.MissingBytes != 0 || !result.copy.unreadable.empty();
+    const bool damaged = info.MissingBytes != 0 || !result.copy.unreadable.empty() ||
+                         !pipeline.Checks().not_whole_reason.empty();
     result.name = relative_path;
     if (!damaged) {
       file.RenameTo(output_path);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/image_pipeline.h"
 #include "app/line_printer.h"
 #include "gcmfile/gcm_file.h"
 #include "output/writer_factory.h"
@@ -43,6 +44,6 @@ struct TDumpResult {
 // are removed; a read failure is returned, any other raised.
 TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
                     const std::string& output_dir, const std::string& relative_path,
-                    const TDumpSettings& settings);
+                    const TDumpSettings& settings, TImagePipeline& pipeline);
 
 #endif  // ZOLVANE_APP_DUMP_H_

@@ -39,6 +39,26 @@ std::string EscapeC1Controls(const std::string& document) {
   return escaped;
 }
 
+// The members of --full, --hash and --dat; false when they find damage.
+bool AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
+  bool good = true;
+  if (checks.whole_asked) {
+    entry["made_whole"] = checks.made_whole;
+    if (checks.made_whole) entry["extracted_size"] = gcm_layout::kGameCubeDiscSize;
+    good = checks.made_whole;
+  }
+  if (checks.hashed && !checks.crc32.empty()) {
+    entry["crc32"] = checks.crc32;
+    entry["md5"] = checks.md5;
+    entry["sha1"] = checks.sha1;
+  }
+  if (checks.dat_asked) {
+    entry["dat_match"] = checks.dat_match ? nlohmann::ordered_json(*checks.dat_match) : nullptr;
+    good = good && checks.dat_match.has_value();
+  }
+  return good;
+}
+
 // Writes whole lines of the document, C1 controls escaped, line by line so
 // that every line ends as the platform's lines do.
 struct TDocumentWriter {
@@ -98,7 +118,7 @@ nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
 
 bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
                       const TGcmList& images, TOutputNames names, const std::string& table_warning,
-                      const TDamagedFiles& damaged_files) {
+                      const TDamagedFiles& damaged_files, const TChecksOf& checks) {
   const TDocumentWriter document{printer};
   document.Write("{\n  \"container\": " +
                  nlohmann::ordered_json(title_text::ValidUtf8(container_path)).dump() + ",");
@@ -113,9 +133,10 @@ bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
   document.Write("  \"images\": [");
   for (std::size_t index = 0; index < images.size(); ++index) {
     const TGcmInfo info = images[index];
-    const nlohmann::ordered_json image = ImageObject(info, names, damaged_files);
+    nlohmann::ordered_json image = ImageObject(info, names, damaged_files);
     complete = complete && info.ReadErrorCode == 0 && info.MissingBytes == 0 &&
                !image.contains("damaged_files");
+    if (checks && info.ReadErrorCode == 0) complete = AddChecks(checks(info), image) && complete;
     // At the depth of the document's images, as one dump of it indents them.
     std::string lines = "    " + image.dump(2);
     for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 5) {

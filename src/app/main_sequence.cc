@@ -9,6 +9,9 @@
 #include "app/run.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
+#ifdef ZOLVANE_DISC_FEATURES
+#include "gcmfile/dat_file.h"
+#endif
 
 namespace {
 
@@ -43,6 +46,22 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
     }
     container.SetDamageMap(&*damage);
   }
+#ifdef ZOLVANE_DISC_FEATURES
+  std::optional<TDatFile> dat;
+  if (!options.dat_file.empty()) {
+    const TDatStatus status = dat.emplace().Load(options.dat_file);
+    if (status != TDatStatus::kLoaded) {
+      const std::string hint = status == TDatStatus::kZipArchive ? " (unzip it first)" : "";
+      WriteErrorFor(
+          printer, &command,
+          "\"" + printer.Shown(options.dat_file) + "\" is not a DAT file" + hint + ". Stop.");
+      return kExitNothingDone;
+    }
+  }
+  const TDatFile* dat_file = dat ? &*dat : nullptr;
+#else
+  const TDatFile* dat_file = nullptr;
+#endif
   const TGcmList& images = container.GetGcmList();
   if (!command.for_scripts) {
     printer.Write("This image file contains ");
@@ -58,7 +77,7 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
   if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
   if (!command.for_scripts) printer.WriteLn();
   const TCommandResult result =
-      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr});
+      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr, dat_file});
   if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
     printer.WriteLn(command.closing_line);
   }

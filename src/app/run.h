@@ -6,6 +6,8 @@
 #include "app/line_printer.h"
 #include "gcmfile/gcm_file.h"
 
+class TDatFile;
+
 struct TRun {
   const TOptions& options;
   const TCheckedPaths& paths;
@@ -15,6 +17,8 @@ struct TRun {
   TGcmFile* container;
   // The bad areas of the container that --map gives; null without one.
   const TDamageMap* damage = nullptr;
+  // The DAT file that --dat gives; null without one.
+  const TDatFile* dat = nullptr;
 };
 
 #endif  // ZOLVANE_APP_RUN_H_

@@ -19,7 +19,7 @@ struct TContainerFormat {
   std::uint32_t (*image_start)(TBlockReader& reader, std::size_t index);
 };
 
-// Multiboot discs: "COBRAMB1", then a table of image starts.
+// Multiboot discs: their magic, then a table of image starts.
 extern const TContainerFormat kMultiBootFormat;
 
 // The format whose magic the data starts with, or null. Raises

@@ -7,6 +7,7 @@ void PlanExtraction(TGcmInfo& info, std::optional<TNextImage> next, std::uint64_
   const bool cut_by_next = next && next->start < container_size;
   const std::uint64_t room_end = cut_by_next ? next->start : container_size;
   const std::uint64_t room = room_end > start ? room_end - start : 0;
+  info.Room = room;
   // Past the container's end the image is written whole with zeros for
   // what is missing, so that disc tools still open it: up to the next
   // start, and never past a disc's size.

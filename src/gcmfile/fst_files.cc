@@ -21,8 +21,8 @@ std::string ReadName(TBlockReader& reader, std::uint64_t position) {
   return std::string(bytes, end);
 }
 
-void AddTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
-                   std::vector<TFstFile>& files) {
+void VisitTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
+                     const std::function<void(const TFstFile& file)>& visit) {
   const std::uint32_t fst_offset = BigEndianToUInt(header.disc.fst_offset);
   const std::uint32_t fst = image_start + fst_offset;
   const std::uint32_t names_at = GetStringTablePos(reader, image_start, fst_offset);
@@ -45,18 +45,18 @@ void AddTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcmHe
       if (end > index + 1) folders.emplace_back(end, std::move(path));
       continue;
     }
-    files.push_back(
-        {std::move(path), BigEndianToUInt(entry.data_offset), BigEndianToUInt(entry.length)});
+    visit({std::move(path), BigEndianToUInt(entry.data_offset), BigEndianToUInt(entry.length)});
   }
 }
 
 }  // namespace
 
-std::vector<TFstFile> ListImageFiles(TBlockReader& reader, std::uint32_t image_start) {
+void VisitImageFiles(TBlockReader& reader, std::uint32_t image_start,
+                     const std::function<void(const TFstFile& file)>& visit) {
   const TGcmHeader header = ReadHeader(reader, image_start);
   const TDolHeader dol = ReadDolHeader(reader, image_start, header);
   const std::uint32_t dol_offset = BigEndianToUInt(header.disc.dol_offset);
-  std::vector<TFstFile> files = {
+  const TFstFile system_areas[] = {
       {"sys/boot.bin", 0, sizeof(TDiscHeader)},
       {"sys/bi2.bin", sizeof(TDiscHeader), kApploaderOffset - sizeof(TDiscHeader)},
       {"sys/apploader.img", kApploaderOffset,
@@ -64,20 +64,10 @@ std::vector<TFstFile> ListImageFiles(TBlockReader& reader, std::uint32_t image_s
       {"sys/main.dol", dol_offset, static_cast<std::uint32_t>(GetDolEnd(header, dol) - dol_offset)},
       {"sys/fst.bin", BigEndianToUInt(header.disc.fst_offset), GetFstSize(header)},
   };
+  for (const TFstFile& area : system_areas) visit(area);
   try {
-    AddTableFiles(reader, image_start, header, files);
+    VisitTableFiles(reader, image_start, header, visit);
   } catch (const EEndOfData&) {
     // The table runs past the container's end: its files so far.
   }
-  return files;
-}
-
-std::vector<const TFstFile*> FilesTouching(const std::vector<TFstFile>& files, std::uint64_t first,
-                                           std::uint64_t last) {
-  std::vector<const TFstFile*> touching;
-  for (const TFstFile& file : files) {
-    const std::uint64_t end = std::uint64_t{file.offset} + file.length;
-    if (file.length != 0 && file.offset < last && end > first) touching.push_back(&file);
-  }
-  return touching;
 }

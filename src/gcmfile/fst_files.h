@@ -5,6 +5,7 @@
 #define ZOLVANE_GCMFILE_FST_FILES_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,8 @@ struct TFstFile {
 // sys/main.dol, sys/fst.bin), then every file of the table in table order.
 // Reading stops quietly where the container ends, as the counting walk does;
 // other read errors raise rtl::EInOutError. A name is kept to its first 255
-// bytes.
-std::vector<TFstFile> ListImageFiles(TBlockReader& reader, std::uint32_t image_start);
-
-// The files whose data overlaps [first, last), from the image start.
-std::vector<const TFstFile*> FilesTouching(const std::vector<TFstFile>& files, std::uint64_t first,
-                                           std::uint64_t last);
+// bytes. One file at a time, holding none: tables may hold millions of entries.
+void VisitImageFiles(TBlockReader& reader, std::uint32_t image_start,
+                     const std::function<void(const TFstFile& file)>& visit);
 
 #endif  // ZOLVANE_GCMFILE_FST_FILES_H_

@@ -57,6 +57,7 @@ void TFstWalk::Append(const TFstWalk& next) {
   files_size += next.files_size;
   data_end = std::max(data_end, next.data_end);
   ended = next.ended;
+  cut = next.cut;
   if (streamed) {
     // A 32 KiB boundary moves the rest of the walk by whole boundaries.
     from_first_streamed = next.TotalFrom(from_first_streamed);
@@ -214,6 +215,7 @@ TFstWalker::TBlock TFstWalker::SummariseEntries(std::uint64_t at, std::uint32_t 
     const TFstEntry& entry = entries[i];
     if (i == got || (entry.type != kFstDirectory && entry.type != kFstFile)) {
       block.walk.ended = true;
+      block.walk.cut = i == got;
       break;
     }
     ++entries_read_;
@@ -265,6 +267,7 @@ void TFstWalker::WalkEntries(TFstWalk& walk, std::uint64_t at, std::uint64_t cou
       const TFstEntry& entry = entries[i];
       if (i == got || (entry.type != kFstDirectory && entry.type != kFstFile)) {
         walk.ended = true;
+        walk.cut = i == got;
         return;
       }
       ++entries_read_;
@@ -277,6 +280,7 @@ void TFstWalker::WalkEntries(TFstWalk& walk, std::uint64_t at, std::uint64_t cou
           NameAt(names_at + BytesToInt(entry.name_offset, sizeof(entry.name_offset)));
       if (name == TName::kUnreadable) {
         walk.ended = true;
+        walk.cut = true;
         return;
       }
       AddFile(walk, entry, name == TName::kStreamedAudio);

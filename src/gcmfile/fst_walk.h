@@ -35,6 +35,8 @@ struct TFstWalk {
   // The walk stopped before its size: at an entry that is neither a file nor
   // a folder, at a read that failed, or after a file whose name failed.
   bool ended = false;
+  // It ended where the container ends, short of what its table holds.
+  bool cut = false;
 
   // The image's size when the walk starts from the total `start` (the end of
   // the table, relative to the image start), all in 32-bit arithmetic.

@@ -106,6 +106,7 @@ void ScanFst(TBlockReader& reader, TFstWalker& walker, std::uint32_t image_start
   info.FilesSize = walk.files_size;
   info.TotalSize = walk.TotalFrom(fst_offset + size);
   info.SetNeed(std::max(info.Need(), walk.data_end));
+  info.FstWalkedToEnd = !walk.cut;
 }
 
 // The order of the reads decides which failure comes first in a damaged image.

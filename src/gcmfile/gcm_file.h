@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -97,8 +98,10 @@ class TGcmFile {
   // end).
   int TableCutShort() const { return table_error_code_; }
 
-  // The files of the image at `start`, as ListImageFiles gives them.
-  std::vector<TFstFile> FilesOf(std::uint32_t start) { return ListImageFiles(reader_, start); }
+  // The files of the image at `start`, as VisitImageFiles gives them.
+  void VisitFiles(std::uint32_t start, const std::function<void(const TFstFile& file)>& visit) {
+    VisitImageFiles(reader_, start, visit);
+  }
 
   // The container's size when its table was walked.
   std::uint64_t Size() const { return container_size_; }

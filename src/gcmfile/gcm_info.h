@@ -33,6 +33,8 @@ struct TImageAnalysis {
   std::uint8_t DiscNumber = 0;                        // 0 for the first disc of a game
   std::uint8_t Version = 0;
   bool HasGameCubeMagic = false;
+  // Its file system table's walk was not cut short by the container's end.
+  bool FstWalkedToEnd = false;
 
   // The end of everything the header and the file system table reference,
   // from the image start: a sum of 32-bit numbers, below 2^40.
@@ -62,6 +64,9 @@ struct TGcmInfo : TImageAnalysis {
   // it references, where the container holds it, and never shorter than
   // TotalSize.
   std::uint64_t ExtractedSize = 0;
+  // The bytes the container holds for it: up to the next higher start or the
+  // container's end.
+  std::uint64_t Room = 0;
   // Bytes the image references beyond what the container holds for it; 0
   // when the image is complete.
   std::uint64_t MissingBytes = 0;

@@ -30,6 +30,15 @@ class TImageCopier {
     return chunk;
   }
 
+  // Fills the buffer with the `count` bytes at `position`, then zeros up to
+  // `block`, and appends the block.
+  void WriteBlock(std::uint64_t position, std::size_t count, std::size_t block) {
+    Read(position, count);
+    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(count),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(block), 0);
+    writer_.Write(buffer_.data(), block);
+  }
+
   TCopyReport TakeReport() { return std::move(report_); }
 
  private:
@@ -65,6 +74,23 @@ class TImageCopier {
 TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
                       TImageWriter& writer, const TCopySettings& settings,
                       const TCopyProgress& progress) {
+  if (settings.whole_size != 0) {
+    // A whole disc: the image's data, never the next image's, then zeros,
+    // which the writer may turn into the disc's junk.
+    TImageCopier copier(container, writer, settings);
+    const std::uint64_t data = std::min(info.ExtractedSize, info.Room);
+    for (std::uint64_t done = 0; done < settings.whole_size;) {
+      const auto block = static_cast<std::size_t>(
+          std::min<std::uint64_t>(kCopyBlockSize, settings.whole_size - done));
+      const auto held =
+          static_cast<std::size_t>(std::min<std::uint64_t>(block, data - std::min(data, done)));
+      copier.WriteBlock(info.Offset + done, held, block);
+      done += block;
+      progress(done, settings.whole_size);
+    }
+    writer.Finish(settings.whole_size);
+    return copier.TakeReport();
+  }
   const std::uint64_t size = info.ExtractedSize;
   const std::uint64_t held = info.Offset < container_size ? container_size - info.Offset : 0;
   const std::uint64_t wanted = std::min(size, held);

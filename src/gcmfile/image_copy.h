@@ -33,6 +33,9 @@ struct TCopySettings {
   bool salvage = false;
   // Areas known to be unreadable: never read, filled and reported.
   const TDamageMap* damage = nullptr;
+  // Not 0: the image is written as a whole disc of this size, its data (up
+  // to its room) followed by zeros, and the progress counts to this size.
+  std::uint64_t whole_size = 0;
 };
 
 // What a copy could not read, as container positions; empty when all was

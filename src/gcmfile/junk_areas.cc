@@ -1,6 +1,7 @@
 #include "gcmfile/junk_areas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -10,6 +11,26 @@ std::uint64_t JunkAfterPadding(std::uint64_t end) {
 }
 std::uint64_t JunkRightAfter(std::uint64_t end) {
   return (end + 3) & ~std::uint64_t{3};
+}
+
+// Each zero byte of `bytes` becomes the byte of `junk` beside it, eight at a
+// time: in each byte, its low seven bits plus 0x7F set the top bit unless they
+// are all zero, so only a zero byte keeps its top bit clear (and no byte
+// carries into the next).
+void FillZeros(std::uint8_t* bytes, const std::uint8_t* junk, std::size_t count) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word, junk_word;
+    std::memcpy(&word, bytes + i, 8);
+    std::memcpy(&junk_word, junk + i, 8);
+    const std::uint64_t zero_tops = ~(((word & kLow) + kLow) | word | kLow);
+    word |= junk_word & ((zero_tops >> 7) * 0xFF);
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < count; ++i) {
+    if (bytes[i] == 0) bytes[i] = junk[i];
+  }
 }
 
 }  // namespace
@@ -55,9 +76,8 @@ void RestoreJunk(const std::vector<TDiscExtent>& junk_areas, TJunkGenerator& jun
       const auto within = static_cast<std::size_t>(position % kJunkBlockSize);
       const auto length = static_cast<std::size_t>(
           std::min<std::uint64_t>(stop - position, kJunkBlockSize - within));
-      const std::uint8_t* from = junk.Block(position / kJunkBlockSize) + within;
-      std::uint8_t* to = bytes + (position - disc_offset);
-      for (std::size_t i = 0; i < length; ++i) to[i] = to[i] != 0 ? to[i] : from[i];
+      FillZeros(bytes + (position - disc_offset), junk.Block(position / kJunkBlockSize) + within,
+                length);
       position += length;
     }
   }

@@ -3,6 +3,10 @@
 #include <iterator>
 
 #include "output/iso_writer.h"
+#ifdef ZOLVANE_DISC_FEATURES
+#include "output/ciso_writer.h"
+#include "output/rvz_writer.h"
+#endif
 
 namespace {
 
@@ -15,6 +19,10 @@ std::unique_ptr<TImageWriter> Make(rtl::TFile& file) {
 
 const TOutputFormat kOutputFormats[] = {
     {"iso", ".gcm", ".iso", Make<TIsoWriter>},
+#ifdef ZOLVANE_DISC_FEATURES
+    {"rvz", ".rvz", ".rvz", Make<TRvzWriter>},
+    {"ciso", ".ciso", ".ciso", Make<TCisoWriter>},
+#endif
 };
 const std::size_t kOutputFormatCount = std::size(kOutputFormats);
 

@@ -115,6 +115,19 @@ std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) 
   }
 }
 
+std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
+                        std::size_t size) {
+  for (;;) {
+    const ssize_t n = pwrite(static_cast<int>(handle), data, size, static_cast<off_t>(position));
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n == 0) {
+      errno = EIO;
+      return 0;
+    }
+    if (errno != EINTR) return 0;
+  }
+}
+
 bool CloseFile(std::intptr_t handle) {
   // After EINTR the descriptor is closed all the same (Linux).
   return close(static_cast<int>(handle)) == 0 || errno == EINTR;
@@ -180,16 +193,6 @@ std::intptr_t CreateNewFile(const std::string& path) {
 
 #if defined(O_TMPFILE)
 
-namespace {
-
-// The name under which the process reaches its open file, "/proc/self/fd/N".
-struct TOpenFileLink {
-  explicit TOpenFileLink(int fd) { std::snprintf(text, sizeof(text), "/proc/self/fd/%d", fd); }
-  char text[32];
-};
-
-}  // namespace
-
 std::intptr_t CreateUnnamedFile(const std::string& directory) {
   // Without /proc the file could not be linked once complete.
   if (access("/proc/self/fd", X_OK) != 0) return -1;
@@ -205,10 +208,12 @@ std::intptr_t CreateUnnamedFile(const std::string& directory) {
 }
 
 bool LinkUnnamedFile(std::intptr_t handle, const std::string& path) {
-  // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH before
-  // Linux 6.10.
-  const TOpenFileLink link(static_cast<int>(handle));
-  if (linkat(AT_FDCWD, link.text, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Through the name under which the process reaches its open file, which
+  // needs no privilege, unlike AT_EMPTY_PATH before Linux 6.10.
+  const std::string open_file = "/proc/self/fd/" + std::to_string(handle);
+  if (linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
   if (errno != EEXIST) RaiseLastError();
   return false;
 }

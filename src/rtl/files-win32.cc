@@ -118,6 +118,17 @@ std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) 
   return written;
 }
 
+std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
+                        std::size_t size) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(position);
+  where.OffsetHigh = static_cast<DWORD>(position >> 32);
+  DWORD written = 0;
+  if (!WriteFile(win32::Handle(handle), data, win32::Piece(size), &written, &where)) return 0;
+  if (written == 0) SetLastError(ERROR_WRITE_FAULT);
+  return written;
+}
+
 bool CloseFile(std::intptr_t handle) {
   return CloseHandle(win32::Handle(handle)) != 0;
 }

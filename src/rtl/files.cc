@@ -65,6 +65,16 @@ void TFile::Write(const void* buffer, std::size_t count) {
   }
 }
 
+void TFile::WriteAt(std::uint64_t position, const void* buffer, std::size_t count) {
+  const std::intptr_t handle = OpenHandle();
+  const auto* bytes = static_cast<const char*>(buffer);
+  const auto write_some = [&](const char* data, std::size_t size) {
+    return platform::WriteSomeAt(handle, position + static_cast<std::uint64_t>(data - bytes), data,
+                                 size);
+  };
+  if (!platform::WriteAllWith(bytes, count, write_some)) platform::RaiseLastError();
+}
+
 std::uint64_t TFile::Size() {
   return platform::FileSize(OpenHandle());
 }
@@ -187,8 +197,19 @@ void TTemporaryFile::RenameTo(const std::string& path) {
 }
 
 bool TTemporaryFile::RenameToIfFree(const std::string& path) {
-  Reveal();
-  if (!platform::RenameIfFree(path_, path)) return false;
+  if (path_.empty()) {
+    // Its link is its rename, which the system refuses onto a taken name; the
+    // file then stays without one.
+    if (!platform::LinkUnnamedFile(keeper_.OpenHandle(), path)) return false;
+  } else {
+    const bool was_pending = delete_pending_;
+    Reveal();
+    if (!platform::RenameIfFree(path_, path)) {
+      // Marked again, so that it still goes with the process.
+      delete_pending_ = was_pending && platform::MarkDeletePending(keeper_.OpenHandle(), true);
+      return false;
+    }
+  }
   FinishRename();
   return true;
 }

@@ -46,6 +46,10 @@ class TFile {
 
   // Writes all `count` bytes at the current position.
   void Write(const void* buffer, std::size_t count);
+  // Writes all `count` bytes at `position`, for formats whose tables are
+  // known only at the end. Where Write goes on afterwards is left open: a
+  // file is written one way or the other.
+  void WriteAt(std::uint64_t position, const void* buffer, std::size_t count);
 
   // The number of bytes the file holds.
   std::uint64_t Size();

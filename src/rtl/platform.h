@@ -51,6 +51,9 @@ std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffe
 // (again when interrupted); returns how many, 0 when it fails, the error kept
 // for RaiseLastError.
 std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size);
+// The same at `position`, whatever the handle's own position.
+std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
+                        std::size_t size);
 // Writes all `size` units through `write_some`, which stores a first part of
 // what it is given and returns how many units, 0 when it fails: false then,
 // the error kept for the caller.

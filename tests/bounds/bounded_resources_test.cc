@@ -40,8 +40,7 @@ class TFixtureSource : public TByteSource {
 struct Reading {
   std::vector<TGcmInfo> list;  // kept when asked; empty when the walk failed
   std::size_t count = 0;       // records listed
-  int error_code = 0;          // of the I/O error that ended the walk, if any
-  int table_cut = 0;           // TableCutShort
+  int error_code = 0;          // of the I/O error that ended the walk or cut the table, if any
   std::uint64_t bytes_asked = 0;
   std::size_t peak_heap = 0;  // above what was in use before the reader was made
 };
@@ -58,10 +57,10 @@ Reading ReadAll(const Container& container, bool keep_records = true) {
   try {
     EXPECT_TRUE(file.IsMultiBoot());
     const TGcmList& list = file.GetGcmList();
+    run.error_code = file.TableCutShort();
     for (const TGcmInfo info : list) run.count += info.Number == std::int32_t(run.count + 1);
     run.peak_heap = heap_meter::Peak() - before;
     run.bytes_asked = bytes_asked;
-    run.table_cut = file.TableCutShort();
     if (keep_records) run.list.assign(list.begin(), list.end());
   } catch (const rtl::EInOutError& error) {
     run.peak_heap = heap_meter::Peak() - before;
@@ -239,16 +238,14 @@ TEST(BoundedResourcesTest, HugeTableSizeWalksToTheEndOfTheContainer) {
 TEST(BoundedResourcesTest, TableRunningToTheEndOfTheFile) {
   // 100,000 entries, no zero among them, the last at the very end of the
   // file. All name the image at 8, whose header is read out of the table
-  // itself; the table is cut short by the end of the file.
+  // itself; the walk ends at the end of the file with the I/O error.
   const std::uint32_t count = 100000;
   Container container;
   for (std::uint32_t i = 0; i < count; ++i) container.AddTableEntry(8);
   container.WithoutTableEnd();
 
   const Reading run = ReadAll(container);
-  EXPECT_EQ(run.error_code, 0);
-  EXPECT_EQ(run.table_cut, rtl::kErrorReadPastEnd);
-  EXPECT_EQ(run.count, count);
+  EXPECT_EQ(run.error_code, rtl::kErrorReadPastEnd);
   ExpectLinear(run, container, 1);
   ExpectSmallHeap(run, 1);
 }

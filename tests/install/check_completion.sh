@@ -38,6 +38,14 @@ run_cases() {
   expect "multi.gcm " zolvane /L m
   expect "multi.gcm " zolvane -A m
   expect "out " zolvane -a multi.gcm ''
+  expect "-- --map " zolvane -l multi.gcm --
+  expect "--format --full " zolvane -a --f
+  expect "rvz " zolvane -e --format r
+  expect "library " zolvane -a multi.gcm --layout l
+  expect "notes.txt " zolvane -t --dat n
+  expect "multi.gcm " zolvane -e --quiet 1 --format iso m
+  expect "out " zolvane -a --map notes.txt multi.gcm o
+  expect "multi.gcm " zolvane -l -- m
   expect "" zolvane -e ''
   expect "multi.gcm " zolvane -e 1 m
   expect "out " zolvane -e 1 multi.gcm ''

@@ -197,7 +197,8 @@ class InteropTest : public testing::Test {
     const std::size_t i = discs_->discs.size() - 1;
     const std::uint64_t held = discs_->cut - discs_->starts[i];
     const std::string bytes = e2e::ReadFile(image);
-    ASSERT_EQ(bytes.size(), std::max(discs_->total_sizes[i], held));
+    // Whole, with zeros for what the container lacks, so disc tools open it.
+    ASSERT_EQ(bytes.size(), std::max(discs_->total_sizes[i], discs_->listings[i].need));
     EXPECT_TRUE(bytes.substr(0, held) == e2e::ReadFile(discs_->isos[i]).substr(0, held));
     EXPECT_EQ(bytes.find_first_not_of('\0', held), std::string::npos);
   }
@@ -208,8 +209,17 @@ class InteropTest : public testing::Test {
     return std::max(discs_->listings[i].need, discs_->total_sizes[i]) -
            (discs_->cut - discs_->starts[i]);
   }
-  static std::string CutWarning() {
-    return Warning(static_cast<int>(discs_->discs.size()), discs_->Title(2), CutMissing());
+  // The warning, then the files of the image that lie past the cut.
+  static void ExpectCutWarning(const std::string& err) {
+    const std::string warning =
+        Warning(static_cast<int>(discs_->discs.size()), discs_->Title(2), CutMissing());
+    ASSERT_EQ(err.substr(0, warning.size()), warning);
+    std::istringstream lines(err.substr(warning.size()));
+    std::size_t missing = 0;
+    for (std::string line; std::getline(lines, line); ++missing) {
+      EXPECT_TRUE(line.rfind("  missing: ", 0) == 0 || line.rfind("  and ", 0) == 0) << line;
+    }
+    EXPECT_GE(missing, 1u);
   }
 
   static std::unique_ptr<MadeDiscs> discs_;
@@ -300,7 +310,7 @@ TEST_F(InteropTest, CutContainerWarnsAndKeepsWhatItHolds) {
   e2e::MakeDirectory(out);
   const ToolRun all = RunTool({"-a", "cut.gcm", out}, discs_->dir.Root());
   EXPECT_EQ(all.exit_code, 3);
-  EXPECT_EQ(all.err, CutWarning());
+  ExpectCutWarning(all.err);
   const std::vector<std::string> names = DoneFiles(all.out);
   ASSERT_EQ(names.size(), discs_->discs.size());
   for (std::size_t i = 0; i + 1 < names.size(); ++i) ExpectWhole(out + "/" + names[i], i);
@@ -310,13 +320,13 @@ TEST_F(InteropTest, CutContainerWarnsAndKeepsWhatItHolds) {
   e2e::MakeDirectory(one);
   const ToolRun last = RunTool({"-e", "3", "cut.gcm", one}, discs_->dir.Root());
   EXPECT_EQ(last.exit_code, 3);
-  EXPECT_EQ(last.err, CutWarning());
+  ExpectCutWarning(last.err);
   ASSERT_EQ(DoneFiles(last.out).size(), 1u);
   ExpectCut(one + "/" + DoneFiles(last.out)[0]);
 
   const ToolRun list = RunTool({"-l", "cut.gcm"}, discs_->dir.Root());
   EXPECT_EQ(list.exit_code, 3);
-  EXPECT_EQ(list.err, CutWarning());
+  ExpectCutWarning(list.err);
 
   const ToolRun test = RunTool({"-t", "cut.gcm"}, discs_->dir.Root());
   EXPECT_EQ(test.exit_code, 3);

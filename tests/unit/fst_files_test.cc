@@ -11,7 +11,9 @@ using fixture::FstNode;
 std::vector<TFstFile> FilesOf(const fixture::Bytes& image) {
   TMemorySource source(fixture::Container().AddImage(0x8000, image).ToBytes());
   TBlockReader reader(source);
-  return ListImageFiles(reader, 0x8000);
+  std::vector<TFstFile> files;
+  VisitImageFiles(reader, 0x8000, [&](const TFstFile& file) { files.push_back(file); });
+  return files;
 }
 
 std::string Describe(const std::vector<TFstFile>& files) {
@@ -38,11 +40,6 @@ TEST(FstFilesTest, SystemAreasThenEveryFileWithItsFolders) {
   EXPECT_EQ(files[3].offset, built.dol_offset);
   EXPECT_EQ(files[4].offset, built.fst_offset);
   EXPECT_EQ(files.back().offset + files.back().length, built.data_end);
-
-  const auto touching = FilesTouching(files, files[6].offset, files[8].offset + 1);
-  ASSERT_EQ(touching.size(), 3u);
-  EXPECT_EQ(touching[0]->path, "audio/a.adp");
-  EXPECT_EQ(touching[2]->path, "audio/c");
 }
 
 TEST(FstFilesTest, ATableCutByTheContainersEndGivesWhatWasRead) {

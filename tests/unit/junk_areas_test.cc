@@ -117,7 +117,10 @@ TEST_F(RestoreJunkTest, ZerosInJunkAreasBecomeJunk) {
 
 TEST_F(RestoreJunkTest, OtherBytesStayAsTheyAre) {
   std::vector<std::uint8_t> mixed(kDisc);
-  for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = i % 3 == 0 ? 0 : 0xA5;
+  // Every byte value, a third of them zeros.
+  for (std::size_t i = 0; i < mixed.size(); ++i) {
+    mixed[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : i);
+  }
   CheckRestore(0, mixed);
   CheckRestore(0x9001, std::vector<std::uint8_t>(mixed.begin(), mixed.begin() + 50000));
 }

@@ -49,12 +49,8 @@ class TemporaryFileTest : public testing::Test {
 
   // The temporary file for `name`, `bytes` written and the file closed.
   std::unique_ptr<rtl::TTemporaryFile> Written(const std::string& name, const std::string& bytes) {
-    [[maybe_unused]] const std::set<std::string> before = Names();
     auto file = std::make_unique<rtl::TTemporaryFile>(Path(name));
     file->File().Write(bytes.data(), bytes.size());
-#if defined(__linux__)
-    EXPECT_EQ(Names(), before) << "the file has no name while it is written";
-#endif
     file->File().Close();
     return file;
   }

@@ -1,4 +1,13 @@
-# What the copy benchmarks share; sourced by them.
+# What the copy benchmarks share, sourced with their arguments:
+#   [BUILD_DIR] [RUNS] [WORK_DIR]
+# the build to time, the number of runs, and the folder to work in (a new
+# one in TMPDIR by default), which becomes the working directory.
+build=$(realpath "${1:-build}")
+runs=${2:-7}
+work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}")
+zolvane="$build/zolvane"
+mkdir -p "$work"
+cd "$work"
 
 # Prints "wall cpu" in seconds of the command (CPU: user + system), its
 # standard output to $out.

@@ -1,0 +1,97 @@
+#include "app/image_pipeline.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "gcmfile/dat_file.h"
+#include "gcmfile/gcm_layout.h"
+#include "gcmfile/junk_areas.h"
+#include "output/hashing_writer.h"
+#include "output/null_writer.h"
+#include "output/whole_disc_writer.h"
+
+namespace {
+
+// Why the image cannot be made a whole disc; empty when it can.
+std::string NotWholeReason(const TGcmInfo& info) {
+  if (!info.HasGameCubeMagic) return "no GameCube magic word";
+  if (std::max<std::uint64_t>(info.Need(), info.TotalSize) > gcm_layout::kGameCubeDiscSize) {
+    return "its data ends past 1,459,978,240 bytes";
+  }
+  if (!info.FstWalkedToEnd) return "its file system table could not be walked to its end";
+  return "";
+}
+
+// A writer that takes the bytes and keeps none: a test reads to hash.
+
+}  // namespace
+
+struct TImagePipeline::TState {
+  const TRun& run;
+  const TGcmInfo& info;
+  TImageChecks checks;
+  TNullWriter none;
+  std::optional<THashingWriter> hashing;
+  std::optional<TWholeDiscWriter> whole;
+};
+
+TImagePipeline::TImagePipeline(const TRun& run, const TGcmInfo& info)
+    : state_(new TState{run, info, {}, {}, {}, {}}) {
+  TImageChecks& checks = state_->checks;
+  checks.whole_asked = run.options.full;
+  if (checks.whole_asked) checks.not_whole_reason = NotWholeReason(info);
+  checks.made_whole = checks.whole_asked && checks.not_whole_reason.empty();
+  checks.hashed = run.options.hash || run.dat != nullptr;
+  checks.dat_asked = run.dat != nullptr;
+}
+
+TImagePipeline::~TImagePipeline() = default;
+
+std::uint64_t TImagePipeline::WholeSize() const {
+  return state_->checks.made_whole ? gcm_layout::kGameCubeDiscSize : 0;
+}
+
+bool TImagePipeline::ReadsData() const {
+  return state_->checks.hashed;
+}
+
+TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
+  TState& state = *state_;
+  TImageWriter* top = output != nullptr ? output : &state.none;
+  if (state.checks.hashed) top = &state.hashing.emplace(output);
+  if (state.checks.made_whole) {
+    // Junk lies between the disc's data: its files, and the system areas.
+    std::vector<TDiscExtent> data;
+    state.run.container->VisitFiles(state.info.Offset, [&](const TFstFile& file) {
+      data.push_back({file.offset, file.length});
+    });
+    const std::uint64_t fst_end = std::uint64_t{state.info.HeaderSize};
+    top = &state.whole.emplace(*top, JunkAreas(std::move(data), fst_end), state.info.GameIdField,
+                               state.info.DiscNumber);
+  }
+  return *top;
+}
+
+const TImageChecks& TImagePipeline::Checks() {
+  TState& state = *state_;
+  if (state.hashing && state.checks.crc32.empty()) {
+    const THashes& hashes = state.hashing->Hashes();
+    state.checks.crc32 = hashes.crc32;
+    state.checks.md5 = hashes.md5;
+    state.checks.sha1 = hashes.sha1;
+    if (state.run.dat != nullptr) {
+      state.checks.dat_match =
+          state.run.dat->Match(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
+    }
+  }
+  return state.checks;
+}
+
+std::string HashLine(const TImageChecks& checks) {
+  if (!checks.hashed || checks.crc32.empty()) return "";
+  std::string line = "  CRC32 " + checks.crc32 + "  MD5 " + checks.md5 + "  SHA-1 " + checks.sha1;
+  if (checks.dat_asked) {
+    line += checks.dat_match ? "  matches \"" + *checks.dat_match + "\"" : "  no match in the DAT";
+  }
+  return line;
+}

@@ -1,0 +1,52 @@
+// What an image's bytes pass through on their way out, as the options ask:
+// a whole disc's junk restored (--full), hashes taken (--hash) and checked
+// against a DAT file (--dat), then the output format's writer, or nothing
+// when the image is only read (-t, -j).
+#ifndef ZOLVANE_APP_IMAGE_PIPELINE_H_
+#define ZOLVANE_APP_IMAGE_PIPELINE_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/run.h"
+#include "output/image_writer.h"
+
+// What the pipeline found, for the report and the JSON listing.
+struct TImageChecks {
+  bool whole_asked = false;
+  bool made_whole = false;
+  std::string not_whole_reason;  // why --full could not make it whole
+  bool hashed = false;
+  std::string crc32, md5, sha1;
+  bool dat_asked = false;
+  std::optional<std::string> dat_match;  // the game's name
+};
+
+class TImagePipeline {
+ public:
+  TImagePipeline(const TRun& run, const TGcmInfo& info);
+  ~TImagePipeline();
+  TImagePipeline(const TImagePipeline&) = delete;
+  TImagePipeline& operator=(const TImagePipeline&) = delete;
+
+  // The size the copy writes: a whole disc's, or 0 for the extracted image.
+  std::uint64_t WholeSize() const;
+  // True when the bytes must be read although nothing is written (hashes).
+  bool ReadsData() const;
+  // The writer the copy writes into, ending in `output` (null: none).
+  TImageWriter& Writer(TImageWriter* output);
+  // After the copy.
+  const TImageChecks& Checks();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+// The line after an image's done line (or -t line) that gives its hashes and
+// what the DAT says of them; empty when nothing was hashed.
+std::string HashLine(const TImageChecks& checks);
+
+#endif  // ZOLVANE_APP_IMAGE_PIPELINE_H_

@@ -1,0 +1,33 @@
+// Built without whole discs, hashes and DAT files, whose options are then
+// unknown: the bytes go straight to the output.
+#include "app/image_pipeline.h"
+#include "output/null_writer.h"
+
+struct TImagePipeline::TState {
+  TImageChecks checks;
+  TNullWriter none;
+};
+
+TImagePipeline::TImagePipeline(const TRun&, const TGcmInfo&) : state_(new TState) {}
+
+TImagePipeline::~TImagePipeline() = default;
+
+std::uint64_t TImagePipeline::WholeSize() const {
+  return 0;
+}
+
+bool TImagePipeline::ReadsData() const {
+  return false;
+}
+
+TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
+  return output != nullptr ? *output : state_->none;
+}
+
+const TImageChecks& TImagePipeline::Checks() {
+  return state_->checks;
+}
+
+std::string HashLine(const TImageChecks&) {
+  return "";
+}

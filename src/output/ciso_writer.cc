@@ -1,0 +1,60 @@
+#include "output/ciso_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "output/byte_order.h"
+#include "output/zeros.h"
+#include "rtl/errors.h"
+
+namespace {
+
+// An image past what the map can address is refused as the system refuses a
+// file grown past its limit.
+void CheckBlocks(std::uint64_t blocks) {
+  if (blocks > TCisoWriter::kMaxBlocks) rtl::RaiseInOutError(rtl::kErrorDiskFull);
+}
+
+}  // namespace
+
+TCisoWriter::TCisoWriter(rtl::TFile& file) : file_(file) {}
+
+void TCisoWriter::Write(const void* bytes, std::size_t count) {
+  const auto* data = static_cast<const std::uint8_t*>(bytes);
+  while (count != 0) {
+    CheckBlocks(map_.size() + 1);
+    const std::size_t take = std::min<std::size_t>(count, kBlockSize - filled_);
+    if (!IsAllZeros(data, take)) {
+      file_.WriteAt(file_end_ + filled_, data, take);
+      holds_data_ = true;
+    }
+    filled_ += static_cast<std::uint32_t>(take);
+    data += take;
+    count -= take;
+    if (filled_ == kBlockSize) EndBlock();
+  }
+}
+
+void TCisoWriter::EndBlock() {
+  map_.push_back(holds_data_);
+  if (holds_data_) file_end_ += kBlockSize;
+  holds_data_ = false;
+  filled_ = 0;
+}
+
+void TCisoWriter::Finish(std::uint64_t size) {
+  const std::uint64_t appended = map_.size() * std::uint64_t{kBlockSize} + filled_;
+  if (size < appended) throw std::invalid_argument("CISO image ends before its last bytes");
+  CheckBlocks((size + kBlockSize - 1) / kBlockSize);
+  if (filled_ != 0) EndBlock();
+  // The last block stored is whole, its end zeros.
+  file_.SetSize(file_end_);
+
+  // Blocks past those ended are zeros: absent from the map, as unused.
+  std::vector<std::uint8_t> header(kHeaderSize, 0);
+  std::memcpy(header.data(), "CISO", 4);
+  PutLittleEndian32(header.data() + 4, kBlockSize);
+  std::copy(map_.begin(), map_.end(), header.begin() + 8);
+  file_.WriteAt(0, header.data(), header.size());
+}

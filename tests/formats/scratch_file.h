@@ -1,0 +1,33 @@
+// A new file for a writer to fill, made as the tool makes its outputs: a
+// temporary file (write-only and without a name, where the system allows)
+// in the system's temporary folder or in a folder given, gone at the end
+// unless named.
+#ifndef ZOLVANE_TESTS_FORMATS_SCRATCH_FILE_H_
+#define ZOLVANE_TESTS_FORMATS_SCRATCH_FILE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rtl/files.h"
+
+namespace formats {
+
+class ScratchFile {
+ public:
+  explicit ScratchFile(const std::string& folder = "");
+
+  rtl::TFile& File() { return temporary_.File(); }
+  // Closes the file and gives it the name `path`, for the tools that read it.
+  void CloseAs(const std::string& path);
+  // Closes the file and gives back its bytes; it goes then.
+  std::vector<std::uint8_t> Contents();
+
+ private:
+  std::string folder_;
+  rtl::TTemporaryFile temporary_;
+};
+
+}  // namespace formats
+
+#endif  // ZOLVANE_TESTS_FORMATS_SCRATCH_FILE_H_

@@ -1,0 +1,77 @@
+#include "output/ciso_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "formats/format_readers.h"
+#include "formats/scratch_file.h"
+#include "io_error_code.h"
+
+namespace {
+
+using formats::Bytes;
+constexpr std::size_t kBlock = TCisoWriter::kBlockSize;
+
+// Bytes that differ from block to block and are never all zeros.
+Bytes Pattern(std::size_t count) {
+  Bytes bytes(count);
+  for (std::size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4093 + 1);
+  return bytes;
+}
+
+TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
+  Bytes sparse = Pattern(5 * kBlock + 100);
+  std::fill(sparse.begin(), sparse.begin() + kBlock, 0);                   // block 0: zeros
+  std::fill(sparse.begin() + 2 * kBlock, sparse.begin() + 4 * kBlock, 0);  // blocks 2 and 3
+  sparse[3 * kBlock + 5] = 1;                                              // but for one byte
+  struct Case {
+    const char* name;
+    Bytes image;
+    std::uint64_t extra_zeros;  // passed to Finish beyond the image
+    std::size_t stored_blocks;
+  } cases[] = {
+      {"blocks of zeros skipped, the last one partial", sparse, 0, 4},
+      {"zeros to the end cost nothing", Pattern(kBlock), 9 * kBlock + 3, 1},
+      {"a small image", Pattern(1000), 0, 1},
+      {"nothing", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    formats::ScratchFile out;
+    TCisoWriter writer(out.File());
+    for (std::size_t at = 0; at < c.image.size(); at += 65536) {
+      writer.Write(c.image.data() + at, std::min<std::size_t>(65536, c.image.size() - at));
+    }
+    writer.Finish(c.image.size() + c.extra_zeros);
+    const Bytes ciso = out.Contents();
+    EXPECT_EQ(ciso.size(), 0x8000 + c.stored_blocks * kBlock);
+    std::uint32_t block_size = 0;
+    Bytes blocks;
+    ASSERT_NO_THROW(blocks = formats::ReadCiso(ciso, block_size));
+    EXPECT_EQ(block_size, kBlock);
+    // The image, then zeros to the end of its last block.
+    Bytes expected = c.image;
+    expected.resize((c.image.size() + kBlock - 1) / kBlock * kBlock, 0);
+    EXPECT_TRUE(blocks == expected);
+  }
+}
+
+TEST(CisoWriterTest, RefusesWhatTheMapCannotHold) {
+  formats::ScratchFile out;
+  TCisoWriter writer(out.File());
+  EXPECT_EQ(
+      IoErrorCodeOf([&] { writer.Finish(std::uint64_t{TCisoWriter::kMaxBlocks} * kBlock + 1); }),
+      rtl::kErrorDiskFull);
+}
+
+TEST(CisoWriterTest, RefusesAnEndBeforeTheBytesWritten) {
+  formats::ScratchFile out;
+  TCisoWriter writer(out.File());
+  writer.Write("0123456789", 10);
+  EXPECT_THROW(writer.Finish(9), std::invalid_argument);
+}
+
+}  // namespace
