@@ -21,7 +21,8 @@ struct TFstFile {
 // sys/main.dol, sys/fst.bin), then every file of the table in table order.
 // Reading stops quietly where the container ends, as the counting walk does;
 // other read errors raise rtl::EInOutError. A name is kept to its first 255
-// bytes. One file at a time, holding none: tables may hold millions of entries.
+// bytes, the folders of a path to about 4 KiB. One file at a time, holding none: tables may hold
+// millions of entries.
 void VisitImageFiles(TBlockReader& reader, std::uint32_t image_start,
                      const std::function<void(const TFstFile& file)>& visit);
 
