@@ -23,6 +23,9 @@ struct Case {
   std::string out;  // after the banner; "{cwd}" stands for the working directory
   int exit_code;
   std::string err = "";
+  // Standard error holds the error report, in the console's code page on
+  // Windows; else warnings, in UTF-8 like the titles they name.
+  bool err_is_report = true;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -101,7 +104,8 @@ std::vector<Case> CommandLineCases() {
            std::string(e2e::kDoneLine),
        3,
        "Warning: the image table is cut short by the end of the container after 1 entries.\n"
-       "Warning: GCM #1 cannot be read: Lecture au-delà de la fin de fichier.\n"},
+       "Warning: GCM #1 cannot be read: Lecture au-delà de la fin de fichier.\n",
+       false},
       {"LongHelp", {"--HELP", "ignored"}, help + e2e::MoreCommands(), 0},
       {"DoubleDashIsNoSwitch", {"--l", "demo.gcm"}, InvalidSwitch("--l"), 255},
       {"TestEveryImage",
@@ -116,7 +120,8 @@ std::vector<Case> CommandLineCases() {
        "This image file contains 1 GCM image(s).\n\nSelected file: \"cut.gcm\".\n\n" +
            std::string(e2e::kDoneLine),
        3,
-       "Warning: GCM #1 cannot be read: Lecture au-delà de la fin de fichier.\n"},
+       "Warning: GCM #1 cannot be read: Lecture au-delà de la fin de fichier.\n",
+       false},
   };
 }
 
@@ -150,7 +155,9 @@ TEST_P(CommandLineTest, PrintsExactlyWhatItShould) {
   const Case& c = GetParam();
   ToolRun run = RunTool(c.args, dir_->Root());
   EXPECT_EQ(run.out, e2e::Expected(Banner() + c.out, dir_->Root()));
-  EXPECT_EQ(e2e::MaskCodeAddress(run.err), e2e::ExpectedReport(c.err, dir_->Root()));
+  EXPECT_EQ(e2e::MaskCodeAddress(run.err), c.err_is_report
+                                               ? e2e::ExpectedReport(c.err, dir_->Root())
+                                               : e2e::Expected(c.err, dir_->Root()));
   EXPECT_EQ(run.exit_code, c.exit_code);
 }
 
