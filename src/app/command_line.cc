@@ -21,6 +21,13 @@ bool SetPath(TOptions& options, std::string_view value) {
   return true;
 }
 
+// Without the disc features, the plain image is the only format.
+#ifdef ZOLVANE_DISC_FEATURES
+constexpr const char* kFormatChoices = "iso|rvz|ciso";
+#else
+constexpr const char* kFormatChoices = "iso";
+#endif
+
 bool SetFormat(TOptions& options, std::string_view value) {
   options.format = FindOutputFormat(value);
   return options.format != nullptr;
@@ -40,10 +47,8 @@ const TOptionRow kOptions[] = {
     {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash",
      SetPath<&TOptions::dat_file>},
 #endif
-#ifdef ZOLVANE_DISC_FEATURES
-    {"--format", "iso|rvz|ciso", "aej",
+    {"--format", kFormatChoices, "aej",
      "the output's format (default iso; with -j, the names only)", SetFormat},
-#endif
     {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
      SetLayout},
     {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
