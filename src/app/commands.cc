@@ -220,6 +220,7 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
   if (!info.HasGameCubeMagic) add("no GameCube magic word");
   if (info.MissingBytes != 0) add("incomplete, " + MissingPart(info) + " missing");
   TImagePipeline pipeline(run, info);
+  std::size_t progress_width = 0;
   const std::string not_whole = pipeline.Checks().not_whole_reason;
   if (!not_whole.empty()) add("cannot be made whole (" + not_whole + ")");
   std::vector<TByteRange> unreadable = MappedDamage(run, info);
@@ -229,19 +230,37 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
     // nowhere.
     TCopySettings copy = DumpSettings(run).copy;
     copy.whole_size = pipeline.WholeSize();
+    // On a terminal, a line rewritten in place tells how far the reading is;
+    // the image's own line then takes its place.
+    const bool show_progress = printer.IsTerminal() && !run.options.quiet;
+    if (show_progress) printer.MarkLineStart();
     try {
-      unreadable =
-          run.container
-              ->CopyImage(info, pipeline.Writer(nullptr), copy, [](std::uint64_t, std::uint64_t) {})
-              .unreadable;
+      unreadable = run.container
+                       ->CopyImage(info, pipeline.Writer(nullptr), copy,
+                                   [&](std::uint64_t copied, std::uint64_t total) {
+                                     if (!show_progress) return;
+                                     printer.ReturnToLineStart();
+                                     const std::string line =
+                                         "Testing " + number + "... [" + std::to_string(copied) +
+                                         "/" + std::to_string(total) + "] - " +
+                                         std::to_string(total == 0 ? 100 : copied * 100 / total) +
+                                         "%";
+                                     progress_width = std::max(progress_width, line.size());
+                                     printer.WriteLn(line);
+                                   })
+                       .unreadable;
       read = true;
     } catch (const EImageReadError& error) {
       add("cannot be read (" + ErrorMessage(error.Code()) + ")");
     }
+    if (show_progress) printer.ReturnToLineStart();
   }
   if (!unreadable.empty()) add(std::to_string(CountSectors(unreadable)) + " unreadable sector(s)");
-  printer.WriteLn(number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
-                  (problems.empty() ? "OK" : problems));
+  std::string line = number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
+                     (problems.empty() ? "OK" : problems);
+  // Blanks over what is left of a longer progress line.
+  if (line.size() < progress_width) line.resize(progress_width, ' ');
+  printer.WriteLn(line);
   if (!read) return !problems.empty();
   const TImageChecks& checks = pipeline.Checks();
   printer.WriteLn(HashLine(checks));

@@ -242,4 +242,22 @@ TEST_F(MainSequenceTest, GamesLayoutMakesItsFoldersButNeverThroughALink) {
 #endif
 }
 
+TEST_F(MainSequenceTest, TestingWithHashesShowsItsProgressOnATerminalOnly) {
+#ifndef ZOLVANE_DISC_FEATURES
+  GTEST_SKIP() << "built without hashes";
+#endif
+  printer_.terminal = true;
+  EXPECT_EQ(Run({"-t", "<c>", "--hash"}), kExitDone);
+  EXPECT_NE(
+      printer_.out.find("Testing #1... [196608/169545] - 115%\n#1 ZOLVANE DEMO ADVENTURE: OK"),
+      std::string::npos)
+      << printer_.out;
+  printer_ = TRecordingPrinter();
+  EXPECT_EQ(Run({"-t", "<c>", "--hash", "--quiet"}), kExitDone);
+  EXPECT_EQ(printer_.out.find("Testing #"), std::string::npos);
+  printer_ = TRecordingPrinter();
+  EXPECT_EQ(Run({"-t", "<c>", "--hash"}), kExitDone);
+  EXPECT_EQ(printer_.out.find("Testing #"), std::string::npos);
+}
+
 }  // namespace
