@@ -109,11 +109,16 @@ std::string ErrorMessage(int code) {
 // "Warning: GCM #N ("<title>"): K unreadable sector(s)." and the files that
 // the `unreadable` container ranges touch; nothing when there are none.
 void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-                 const std::vector<TByteRange>& unreadable) {
+                 const std::vector<TByteRange>& unreadable, TImagePipeline& pipeline) {
   if (unreadable.empty()) return;
+  std::string restored;
+  if (pipeline.WholeSize() != 0) {
+    restored = ", " + std::to_string(pipeline.JunkSectors(unreadable)) + " of them junk, restored";
+  }
   printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
                      TitleFor(info, printer.ErrIsTerminal()) +
-                     "\"): " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s).");
+                     "\"): " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s)" +
+                     restored + ".");
   WriteFileLines(printer, info, "damaged", FilesIn(container, info, unreadable));
 }
 
@@ -187,7 +192,7 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
     if (const std::string line = HashLine(checks); !line.empty()) printer.WriteLn(line);
     damaged = damaged || (checks.dat_asked && !dump.skipped && !checks.dat_match);
     WarnIfIncomplete(printer, *run.container, info, missing);
-    WarnDamaged(printer, *run.container, info, dump.copy.unreadable);
+    WarnDamaged(printer, *run.container, info, dump.copy.unreadable, pipeline);
     damaged = damaged || !dump.copy.unreadable.empty();
     if (!checks.not_whole_reason.empty()) {
       printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +

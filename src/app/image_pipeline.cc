@@ -33,6 +33,7 @@ struct TImagePipeline::TState {
   TNullWriter none;
   std::optional<THashingWriter> hashing;
   std::optional<TWholeDiscWriter> whole;
+  std::vector<TDiscExtent> junk_areas;
 };
 
 TImagePipeline::TImagePipeline(const TRun& run, const TGcmInfo& info)
@@ -66,8 +67,9 @@ TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
       data.push_back({file.offset, file.length});
     });
     const std::uint64_t fst_end = std::uint64_t{state.info.HeaderSize};
-    top = &state.whole.emplace(*top, JunkAreas(std::move(data), fst_end), state.info.GameIdField,
-                               state.info.DiscNumber);
+    state.junk_areas = JunkAreas(std::move(data), fst_end);
+    top =
+        &state.whole.emplace(*top, state.junk_areas, state.info.GameIdField, state.info.DiscNumber);
   }
   return *top;
 }
@@ -85,6 +87,24 @@ const TImageChecks& TImagePipeline::Checks() {
     }
   }
   return state.checks;
+}
+
+std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>& unreadable) const {
+  const std::vector<TDiscExtent>& areas = state_->junk_areas;
+  std::uint64_t count = 0;
+  for (const TByteRange& range : unreadable) {
+    for (std::uint64_t sector = range.start / kSectorSize * kSectorSize; sector < range.end;
+         sector += kSectorSize) {
+      const std::uint64_t offset = sector - state_->info.Offset;
+      count += std::any_of(areas.begin(), areas.end(),
+                           [&](const TDiscExtent& area) {
+                             return area.offset <= offset && offset + kSectorSize <= area.End();
+                           })
+                   ? 1
+                   : 0;
+    }
+  }
+  return count;
 }
 
 std::string HashLine(const TImageChecks& checks) {

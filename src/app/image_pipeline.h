@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/run.h"
+#include "gcmfile/byte_range.h"
 #include "output/image_writer.h"
 
 // What the pipeline found, for the report and the JSON listing.
@@ -39,6 +41,9 @@ class TImagePipeline {
   TImageWriter& Writer(TImageWriter* output);
   // After the copy.
   const TImageChecks& Checks();
+  // How many of the `unreadable` sectors (container positions) lie wholly in
+  // the whole disc's junk areas, where their zeros became junk.
+  std::uint64_t JunkSectors(const std::vector<TByteRange>& unreadable) const;
 
  private:
   struct TState;

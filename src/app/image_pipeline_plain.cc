@@ -28,6 +28,10 @@ const TImageChecks& TImagePipeline::Checks() {
   return state_->checks;
 }
 
+std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>&) const {
+  return 0;
+}
+
 std::string HashLine(const TImageChecks&) {
   return "";
 }
