@@ -37,7 +37,7 @@ struct TImagePipeline::TState {
 };
 
 TImagePipeline::TImagePipeline(const TRun& run, const TGcmInfo& info)
-    : state_(new TState{run, info, {}, {}, {}, {}}) {
+    : state_(new TState{run, info, {}, {}, {}, {}, {}}) {
   TImageChecks& checks = state_->checks;
   checks.whole_asked = run.options.full;
   if (checks.whole_asked) checks.not_whole_reason = NotWholeReason(info);
