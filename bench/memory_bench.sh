@@ -53,5 +53,5 @@ for images in 10000 100000 1000000; do
 done
 echo "repeated*: the image at 0xFFF00000, behind a hole of nearly 4 GiB"
 echo
-OVERLAP_SPECS="overlap4 16777216,overlap 20000000" \
+OVERLAP_CONTAINERS="overlap4 16777216,overlap 20000000" \
   "$(dirname "$0")/overlap_bench.sh" "$build" "$other" "$runs"

@@ -9,7 +9,7 @@
 #
 #   bench/overlap_bench.sh [BUILD_DIR] [OTHER_BUILD_DIR] [RUNS] [LIMIT_SECONDS]
 #
-# OVERLAP_SPECS="overlap 97000,overlap4 1000000" picks other containers.
+# OVERLAP_CONTAINERS="overlap 97000,overlap4 1000000" picks other containers.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 other=${2:+$(realpath "$2")}
@@ -66,10 +66,10 @@ measure() {
 }
 
 printf '%-24s %-3s %-22s %s\n' container cmd build "wall median (min-max), cpu median, peak RSS median (min-max)"
-specs=("overlap 97000" "overlap 1410000" "overlap 20000000" "overlap4 16777216")
-if [ -n "${OVERLAP_SPECS:-}" ]; then IFS=, read -r -a specs <<<"$OVERLAP_SPECS"; fi
-for spec in "${specs[@]}"; do
-  read -r mode bytes <<<"$spec"
+containers=("overlap 97000" "overlap 1410000" "overlap 20000000" "overlap4 16777216")
+if [ -n "${OVERLAP_CONTAINERS:-}" ]; then IFS=, read -r -a containers <<<"$OVERLAP_CONTAINERS"; fi
+for entry in "${containers[@]}"; do
+  read -r mode bytes <<<"$entry"
   container="$work/$mode-$bytes.gcm"
   "$fixture" "$mode" "$container" "$bytes"
   images=$({ "$build/zolvane" -l "$container" 2>/dev/null || true; } | awk '/contains/ {print $5}')
