@@ -155,6 +155,15 @@ TDumpSettings DumpSettings(const TRun& run) {
   return settings;
 }
 
+// Reads the image through `pipeline` as a copy would, keeping nothing: for
+// the hashes. Raises EImageReadError where the container cannot be read.
+TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& pipeline,
+                        const TCopyProgress& progress) {
+  TCopySettings copy = DumpSettings(run).copy;
+  copy.whole_size = pipeline.WholeSize();
+  return run.container->CopyImage(info, pipeline.Writer(nullptr), copy, progress);
+}
+
 // The bad areas of the map that the image's data lies in, as a listing
 // judges a rescue before anything is read.
 std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
@@ -231,29 +240,21 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
   std::vector<TByteRange> unreadable = MappedDamage(run, info);
   bool read = false;
   if (pipeline.ReadsData()) {
-    // Hashes need every byte: the image is read as a copy would, and kept
-    // nowhere.
-    TCopySettings copy = DumpSettings(run).copy;
-    copy.whole_size = pipeline.WholeSize();
     // On a terminal, a line rewritten in place tells how far the reading is;
     // the image's own line then takes its place.
     const bool show_progress = printer.IsTerminal() && !run.options.quiet;
     if (show_progress) printer.MarkLineStart();
     try {
-      unreadable = run.container
-                       ->CopyImage(info, pipeline.Writer(nullptr), copy,
-                                   [&](std::uint64_t copied, std::uint64_t total) {
-                                     if (!show_progress) return;
-                                     printer.ReturnToLineStart();
-                                     const std::string line =
-                                         "Testing " + number + "... [" + std::to_string(copied) +
-                                         "/" + std::to_string(total) + "] - " +
-                                         std::to_string(total == 0 ? 100 : copied * 100 / total) +
-                                         "%";
-                                     progress_width = std::max(progress_width, line.size());
-                                     printer.WriteLn(line);
-                                   })
-                       .unreadable;
+      unreadable = ReadThrough(run, info, pipeline, [&](std::uint64_t copied, std::uint64_t total) {
+                     if (!show_progress) return;
+                     printer.ReturnToLineStart();
+                     const std::string line =
+                         "Testing " + number + "... [" + std::to_string(copied) + "/" +
+                         std::to_string(total) + "] - " +
+                         std::to_string(total == 0 ? 100 : copied * 100 / total) + "%";
+                     progress_width = std::max(progress_width, line.size());
+                     printer.WriteLn(line);
+                   }).unreadable;
       read = true;
     } catch (const EImageReadError& error) {
       add("cannot be read (" + ErrorMessage(error.Code()) + ")");
@@ -287,11 +288,8 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
 TImageChecks CheckImage(const TRun& run, const TGcmInfo& info) {
   TImagePipeline pipeline(run, info);
   if (info.ReadErrorCode == 0 && pipeline.ReadsData()) {
-    TCopySettings copy = DumpSettings(run).copy;
-    copy.whole_size = pipeline.WholeSize();
     try {
-      run.container->CopyImage(info, pipeline.Writer(nullptr), copy,
-                               [](std::uint64_t, std::uint64_t) {});
+      ReadThrough(run, info, pipeline, [](std::uint64_t, std::uint64_t) {});
     } catch (const EImageReadError&) {
       // Unread, it has no hashes.
       TImageChecks checks = pipeline.Checks();
