@@ -8,7 +8,8 @@
 #              sources (compiled for Windows), zlib for MinGW, dpkg-dev (for
 #              the library sources that tools/build-windows-deps.sh builds)
 #              and Wine to run the result
-#   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler
+#   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler, and
+#              qemu-user to run it where the kernel runs no 32-bit programs
 #   --format   clang-format, for tools/check-format.sh
 #   --deb      dpkg-dev and lintian, for packaging/make-deb and its test
 set -euo pipefail
@@ -39,7 +40,10 @@ for option in "$@"; do
       [ -x /usr/lib/wine/wine64 ] || packages+=(wine64)
       command -v wine >/dev/null 2>&1 || packages+=(wine)
       ;;
-    --i686) command -v i686-linux-gnu-g++ >/dev/null 2>&1 || packages+=(g++-i686-linux-gnu) ;;
+    --i686)
+      command -v i686-linux-gnu-g++ >/dev/null 2>&1 || packages+=(g++-i686-linux-gnu)
+      command -v qemu-i386 >/dev/null 2>&1 || packages+=(qemu-user)
+      ;;
     --format) command -v clang-format >/dev/null 2>&1 || packages+=(clang-format) ;;
     --deb)
       command -v dpkg-buildflags >/dev/null 2>&1 || packages+=(dpkg-dev)
