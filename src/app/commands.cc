@@ -185,9 +185,11 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
   bool damaged = info.MissingBytes != 0;
   TDumpResult dump;
   TImagePipeline pipeline(run, info);
+  std::string name;
   if (run.options.command->writes_files) {
-    dump = DumpGcm(printer, *run.container, info, run.paths.output_dir, names.NameFor(info),
-                   DumpSettings(run), pipeline);
+    name = names.NameFor(info);
+    dump = DumpGcm(printer, *run.container, info, run.paths.output_dir, name, DumpSettings(run),
+                   pipeline);
   } else {
     dump.copy.unreadable = MappedDamage(run, info);
   }
@@ -210,7 +212,7 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
       damaged = true;
     }
     if (dump.kept_existing) {
-      printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(names.NameFor(info)) +
+      printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(name) +
                          "\"; this copy is \"" + printer.ShownOnErr(dump.name) + "\"");
     }
   }
@@ -315,9 +317,10 @@ std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& inf
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TOutputNames names(run.options.layout, *run.options.format);
+  const TGcmList& images = run.container->GetGcmList();
+  TOutputNames names(run.options.layout, *run.options.format, images.distinct_size());
   TMissingFiles missing;
-  for (const TGcmInfo info : run.container->GetGcmList()) {
+  for (const TGcmInfo info : images) {
     damaged = ReportAndDump(run, info, names, missing) || damaged;
   }
   return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
@@ -332,7 +335,7 @@ TCommandResult RunExtractOne(const TRun& run) {
     return TCommandResult::kNothingDone;
   }
   // The images before it take their names first, as with -a.
-  TOutputNames names(run.options.layout, *run.options.format);
+  TOutputNames names(run.options.layout, *run.options.format, images.distinct_size());
   const auto index = static_cast<std::size_t>(number - 1);
   for (std::size_t i = 0; i < index; ++i) {
     const TGcmInfo before = images[i];

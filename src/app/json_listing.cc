@@ -151,7 +151,8 @@ bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
 TCommandResult RunJson(const TRun& run) {
   const TGcmList& images = run.container->GetGcmList();
   const bool complete = WriteJsonListing(
-      run.printer, run.options.selected_file, images, TOutputNames(run.options.layout),
+      run.printer, run.options.selected_file, images,
+      TOutputNames(run.options.layout, *run.options.format, images.distinct_size()),
       TableWarning(*run.container, images.size()),
       [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
   return complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::u32string LoweredKey(const std::string& name) {
-  std::u32string key = rtl::Utf8ToUtf32(name);
-  for (char32_t& character : key) character = title_text::SimpleLowerCase(character);
-  return key;
-}
-
 // `suffix` before the name's extension (its text from the last ".").
 std::string WithSuffix(const std::string& name, const std::string& suffix) {
   const std::size_t dot = name.rfind('.');
@@ -43,24 +37,19 @@ std::string MakeGcmFileName(std::u32string_view title) {
   return title_text::MakeNameFromTitle(title);
 }
 
-TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format)
-    : layout_(layout), format_(format) {}
-
-bool TOutputNames::IsFree(const std::string& name) const {
-  return disc_of_name_.count(LoweredKey(name)) == 0;
-}
-
-void TOutputNames::Take(const std::string& name, const TGcmInfo& info) {
-  disc_of_name_.emplace(LoweredKey(name), info.DiscNumber);
-  name_of_start_.emplace(info.Offset, name);
-}
+TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format,
+                           std::size_t expected_images)
+    : layout_(layout), format_(format), disc_of_name_(expected_images) {}
 
 std::string TOutputNames::NameFor(const TGcmInfo& info) {
-  if (auto known = name_of_start_.find(info.Offset); known != name_of_start_.end()) {
-    return known->second;
+  if (info.Number != info.FirstNumber) {
+    if (auto known = name_of_start_.find(info.Offset); known != name_of_start_.end()) {
+      return known->second;
+    }
   }
-  const std::string name = layout_ == TLayout::kFlat ? FlatName(info) : LibraryName(info);
-  Take(name, info);
+  std::string name = layout_ == TLayout::kFlat ? FlatName(info) : LibraryName(info);
+  disc_of_name_.Set(name, info.DiscNumber);
+  if (info.NamedAgain) name_of_start_.emplace(info.Offset, name);
   return name;
 }
 
@@ -71,10 +60,10 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
   if (name.size() == extension.size()) {
     name = title_text::MakeNameFromTitle(DecodedGameId(info), extension);
   }
-  if (IsFree(name)) return name;
-  const std::uint8_t holder_disc = disc_of_name_.at(LoweredKey(name));
+  const std::uint8_t* holder_disc = disc_of_name_.Find(name);
+  if (holder_disc == nullptr) return name;
   const std::string disc_name = WithSuffix(name, "_disc" + std::to_string(info.DiscNumber + 1));
-  if (info.DiscNumber != holder_disc && IsFree(disc_name)) return disc_name;
+  if (info.DiscNumber != *holder_disc && IsFree(disc_name)) return disc_name;
   const std::string number = "_" + std::to_string(info.Number);
   do {
     name = WithSuffix(name, number);
@@ -95,8 +84,15 @@ std::string TOutputNames::LibraryName(const TGcmInfo& info) {
     }
     return stem + (info.DiscNumber == 0 ? "" : " (Disc " + disc + ")") + suffix + extension;
   };
-  std::string name = compose("");
-  for (int copy = 2; !IsFree(name); ++copy) name = compose(" (" + std::to_string(copy) + ")");
+  const std::string first = compose("");
+  if (IsFree(first)) return first;
+  std::string name;
+  std::uint32_t copy = 1;
+  if (const std::uint32_t* last = last_copy_of_name_.Find(first)) copy = *last;
+  do {
+    name = compose(" (" + std::to_string(++copy) + ")");
+  } while (!IsFree(name));
+  last_copy_of_name_.Set(first, copy);
   return name;
 }
 

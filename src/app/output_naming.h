@@ -3,10 +3,11 @@
 #define ZOLVANE_APP_OUTPUT_NAMING_H_
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "app/name_table.h"
 #include "gcmfile/gcm_info.h"
 #include "output/writer_factory.h"
 #include "rtl/files.h"
@@ -31,10 +32,14 @@ std::string MakeGcmFileName(std::u32string_view title);
 // NTFS and FAT compare names), as paths relative to the output directory
 // with "/" between folders. Asked in table order, repeats included, they
 // are the same for -a and -e; table entries that name one image share its
-// name.
+// name. About 10 bytes an image, and the names of images that the table
+// names again.
 class TOutputNames {
  public:
-  explicit TOutputNames(TLayout layout = TLayout::kFlat, const TOutputFormat& format = IsoFormat());
+  // `expected_images`: how many distinct images will be named, room made
+  // for them at once.
+  explicit TOutputNames(TLayout layout = TLayout::kFlat, const TOutputFormat& format = IsoFormat(),
+                        std::size_t expected_images = 0);
 
   std::string NameFor(const TGcmInfo& info);
 
@@ -45,14 +50,17 @@ class TOutputNames {
   // In the others the second image of a name gets " (2)" before the
   // extension (in games: after the folder), then " (3)" and so on.
   std::string LibraryName(const TGcmInfo& info);
-  bool IsFree(const std::string& name) const;
-  void Take(const std::string& name, const TGcmInfo& info);
+  bool IsFree(const std::string& name) { return disc_of_name_.Find(name) == nullptr; }
 
   TLayout layout_;
   const TOutputFormat& format_;
-  std::map<std::uint32_t, std::string> name_of_start_;
-  // By the name with every character lowered: the disc number of its image.
-  std::map<std::u32string, std::uint8_t> disc_of_name_;
+  // By name: the disc number of the image that took it.
+  TNameTable<std::uint8_t> disc_of_name_;
+  // In the library layouts, by the name without " (n)": the last n given,
+  // so that many images of one title do not try every n again.
+  TNameTable<std::uint32_t> last_copy_of_name_;
+  // The names of images that later table entries name again, by start.
+  std::unordered_map<std::uint32_t, std::string> name_of_start_;
 };
 
 // The output directory joined with a relative output path ("/" between its

@@ -13,6 +13,8 @@ TGcmInfo TGcmList::operator[](std::size_t index) const {
   return file_->RecordAt(index);
 }
 
+std::size_t TGcmList::distinct_size() const { return file_->index_.size(); }
+
 TGcmFile::TGcmFile(const std::string& file_name)
     : TGcmFile(std::make_unique<TFileSource>(file_name)) {}
 
@@ -86,5 +88,8 @@ TGcmInfo TGcmFile::RecordAt(std::size_t index) {
   info.ReadErrorCode = analysed.read_error_code;
   if (info.ReadErrorCode == 0) PlanExtraction(info, index_.NextAfter(start), container_size_);
   info.Number = static_cast<std::int32_t>(index + 1);
+  const TImageIndex::TEntries entries = index_.EntriesOf(start);
+  info.FirstNumber = entries.first;
+  info.NamedAgain = entries.named_again;
   return info;
 }

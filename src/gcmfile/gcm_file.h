@@ -34,6 +34,8 @@ class TGcmList {
  public:
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
+  // How many distinct images the entries name.
+  std::size_t distinct_size() const;
   // The record of the table entry `index`, from 0; its Number is index + 1.
   TGcmInfo operator[](std::size_t index) const;
 

@@ -55,6 +55,10 @@ struct TImageAnalysis {
 // The record of an image: its analysis and its extraction plan.
 struct TGcmInfo : TImageAnalysis {
   std::uint32_t Offset = 0;  // start of the image in the container
+  // The first table entry naming the image at Offset (Number when this is
+  // it), and whether a later entry names it too.
+  std::int32_t FirstNumber = 0;
+  bool NamedAgain = false;
   // The I/O error code of the read that failed where the image's headers or
   // file system table could not be read (the container's end, a bad
   // sector); 0 for an image that was analysed.

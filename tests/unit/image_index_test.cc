@@ -34,18 +34,28 @@ TEST(ImageIndexTest, NextStartAboveAnyWithItsFirstEntry) {
 
 TEST(ImageIndexTest, ManyBatchesKeepEachStartOnceWithItsFirstEntry) {
   // Starts from a range small enough that they repeat across the batches
-  // merged, and large enough that the recent starts forget them.
-  for (const std::uint32_t range : {1000u, 100000u, 1000000u}) {
+  // merged, and large enough that the recent starts forget them; the
+  // second entry names the first one's start again at once.
+  for (const std::uint32_t range : {1000u, 100000u, 1000000u, 2000000u}) {
     TImageIndex index;
     std::map<std::uint32_t, std::int32_t> first;
+    std::map<std::uint32_t, int> entries;
     std::mt19937 random(range);
+    std::uint32_t start = 0;
     for (std::int32_t number = 1; number <= 600000; ++number) {
-      const std::uint32_t start = 1 + random() % range;
+      if (number != 2) start = 1 + random() % range;
       index.Add(start, number);
       first.emplace(start, number);
+      ++entries[start];
     }
     index.Finish();
     ASSERT_EQ(index.size(), first.size()) << range;
+    for (const auto& [kept_start, number] : first) {
+      const TImageIndex::TEntries kept = index.EntriesOf(kept_start);
+      ASSERT_EQ(kept.first, number) << kept_start;
+      ASSERT_EQ(kept.named_again, entries[kept_start] > 1) << kept_start;
+    }
+    EXPECT_EQ(index.EntriesOf(range + 1).first, 0);
     for (std::uint32_t above = 0; above <= range; above += 1 + range / 5000) {
       const auto expected = first.upper_bound(above);
       const auto next = index.NextAfter(above);

@@ -120,6 +120,12 @@ TEST_F(MainSequenceTest, ListsAsJsonAloneOnStandardOutput) {
   EXPECT_NE(printer_.out.find("\"output_name\": \"zolvane_demo_adventure.gcm\""),
             std::string::npos);
   EXPECT_EQ(printer_.err, "");
+#ifdef ZOLVANE_DISC_FEATURES
+  printer_.out.clear();
+  EXPECT_EQ(Run({"-j", "<c>", "--format", "rvz", "--layout", "library"}), kExitDone);
+  EXPECT_NE(printer_.out.find("\"output_name\": \"ZOLVANE DEMO ADVENTURE [GZVE01].rvz\""),
+            std::string::npos);
+#endif
 }
 
 struct ScreenCase {

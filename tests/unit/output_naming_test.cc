@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "record_fields.h"
@@ -19,11 +20,19 @@ struct Image {
 // The names that one container's images get, in table order.
 std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout = TLayout::kFlat) {
   TOutputNames names(layout);
+  std::map<std::uint32_t, std::int32_t> first_number;
+  std::map<std::uint32_t, int> entries;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    first_number.emplace(table[i].start, static_cast<std::int32_t>(i + 1));
+    ++entries[table[i].start];
+  }
   std::vector<std::string> result;
   for (std::size_t i = 0; i < table.size(); ++i) {
     TGcmInfo info;
     info.Number = static_cast<std::int32_t>(i + 1);
     info.Offset = table[i].start;
+    info.FirstNumber = first_number[info.Offset];
+    info.NamedAgain = entries[info.Offset] > 1;
     SetField(info.TitleField, table[i].title);
     info.DiscNumber = table[i].disc;
     SetField(info.GameIdField, table[i].game + table[i].region + "01");
@@ -109,6 +118,14 @@ TEST(OutputNamesTest, LibraryAndGamesLayoutsNameGamesAsLibrariesDo) {
        {"Tale [GZVE01].iso", "TALE [GZVE01] (2).iso", "Tale [GZVE01].iso", "tale [GZVE01] (3).iso"},
        {"games/Tale [GZVE01]/game.iso", "games/TALE [GZVE01] (2)/game.iso",
         "games/Tale [GZVE01]/game.iso", "games/tale [GZVE01] (3)/game.iso"}},
+      {"many images of one title, one of them at two starts",
+       {{0x8000, "Tale"}, {0x90000, "Tale"}, {0x120000, "Tale"}, {0x90000, "Tale"},
+        {0x150000, "Tale", 1}, {0x180000, "Tale"}},
+       {"Tale [GZVE01].iso", "Tale [GZVE01] (2).iso", "Tale [GZVE01] (3).iso",
+        "Tale [GZVE01] (2).iso", "Tale [GZVE01] (Disc 2).iso", "Tale [GZVE01] (4).iso"},
+       {"games/Tale [GZVE01]/game.iso", "games/Tale [GZVE01] (2)/game.iso",
+        "games/Tale [GZVE01] (3)/game.iso", "games/Tale [GZVE01] (2)/game.iso",
+        "games/Tale [GZVE01]/disc2.iso", "games/Tale [GZVE01] (4)/game.iso"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NamesOf(c.table, TLayout::kLibrary), c.library) << c.name;
