@@ -37,8 +37,7 @@ std::string MakeGcmFileName(std::u32string_view title) {
   return title_text::MakeNameFromTitle(title);
 }
 
-TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format,
-                           std::size_t expected_images)
+TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format, std::size_t expected_images)
     : layout_(layout), format_(format), disc_of_name_(expected_images) {}
 
 std::string TOutputNames::NameFor(const TGcmInfo& info) {

@@ -13,7 +13,9 @@ TGcmInfo TGcmList::operator[](std::size_t index) const {
   return file_->RecordAt(index);
 }
 
-std::size_t TGcmList::distinct_size() const { return file_->index_.size(); }
+std::size_t TGcmList::distinct_size() const {
+  return file_->index_.size();
+}
 
 TGcmFile::TGcmFile(const std::string& file_name)
     : TGcmFile(std::make_unique<TFileSource>(file_name)) {}
