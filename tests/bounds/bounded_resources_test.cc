@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_naming.h"
 #include "bounds/heap_meter.h"
 #include "fixture/gcm_fixture.h"
 #include "gcmfile/gcm_file.h"
@@ -47,8 +48,9 @@ struct Reading {
 
 // Lists every record, as the tool does, before the peak is taken; copies of
 // the records are kept only when asked, since a long list of them would hide
-// what the reader itself holds.
-Reading ReadAll(const Container& container, bool keep_records = true) {
+// what the reader itself holds. With `name_outputs`, each record's output is
+// named as -j and -a name them.
+Reading ReadAll(const Container& container, bool keep_records = true, bool name_outputs = false) {
   Reading run;
   const std::size_t before = heap_meter::Live();
   heap_meter::ResetPeak();
@@ -58,7 +60,11 @@ Reading ReadAll(const Container& container, bool keep_records = true) {
     EXPECT_TRUE(file.IsMultiBoot());
     const TGcmList& list = file.GetGcmList();
     run.error_code = file.TableCutShort();
-    for (const TGcmInfo info : list) run.count += info.Number == std::int32_t(run.count + 1);
+    TOutputNames names(TLayout::kFlat, IsoFormat(), name_outputs ? list.distinct_size() : 0);
+    for (const TGcmInfo info : list) {
+      run.count += info.Number == std::int32_t(run.count + 1);
+      if (name_outputs) names.NameFor(info);
+    }
     run.peak_heap = heap_meter::Peak() - before;
     run.bytes_asked = bytes_asked;
     if (keep_records) run.list.assign(list.begin(), list.end());
@@ -87,6 +93,8 @@ void ExpectLinear(const Reading& run, const Container& container, std::uint64_t 
 // Each distinct image may cost its entry in the index of starts, at most
 // this much; table entries that repeat an image cost nothing.
 constexpr std::size_t kPerImage = 12;
+// Naming the outputs may add this much for each distinct image.
+constexpr std::size_t kPerOutputName = 12;
 
 void ExpectSmallHeap(const Reading& run, std::size_t images) {
   EXPECT_LE(run.peak_heap, kSmallHeap + kPerImage * images) << "for " << images << " images";
@@ -384,6 +392,21 @@ TEST(BoundedResourcesTest, DistinctImagesCostTheirIndexEntryAlone) {
         << "own tables: " << own_tables << ", " << (more.peak_heap - fewer.peak_heap) / added
         << " bytes per image";
     ExpectSmallHeap(more, images);
+  }
+}
+
+TEST(BoundedResourcesTest, OutputNamesCostAFewBytesAnImage) {
+  // A million distinct images of one empty title, so that every name but the
+  // first takes a suffix, and a million entries naming one image.
+  const Container distinct = DistinctImages(1000000, false);
+  const Container repeated = RepeatedImage(1000000);
+  for (const auto& [container, images] :
+       {std::pair{&distinct, 1000000u}, std::pair{&repeated, 1u}}) {
+    const Reading unnamed = ReadAll(*container, false);
+    const Reading named = ReadAll(*container, false, true);
+    ASSERT_EQ(named.count, 1000000u);
+    EXPECT_LE(named.peak_heap, unnamed.peak_heap + kPerOutputName * images + (64u << 10))
+        << (named.peak_heap - unnamed.peak_heap) / images << " bytes per image";
   }
 }
 
