@@ -23,11 +23,10 @@ void TDigest::Update(const void* bytes, std::size_t count) {
   }
 }
 
-std::string TDigest::FinishHex() {
-  unsigned char digest[EVP_MAX_MD_SIZE];
+std::size_t TDigest::Finish(unsigned char* out) {
   unsigned int size = 0;
-  if (EVP_DigestFinal_ex(state_->context, digest, &size) != 1) {
+  if (EVP_DigestFinal_ex(state_->context, out, &size) != 1) {
     rtl::RaiseInOutError(rtl::kErrorDeviceError);
   }
-  return ToHex(digest, size);
+  return size;
 }

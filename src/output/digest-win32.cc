@@ -44,13 +44,12 @@ void TDigest::Update(const void* bytes, std::size_t count) {
   }
 }
 
-std::string TDigest::FinishHex() {
+std::size_t TDigest::Finish(unsigned char* out) {
   DWORD size = 0;
   ULONG written = 0;
   Check(BCryptGetProperty(state_->hash, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&size),
                           sizeof(size), &written, 0));
-  unsigned char digest[64];
-  if (size > sizeof(digest)) rtl::RaiseInOutError(rtl::kErrorDeviceError);
-  Check(BCryptFinishHash(state_->hash, digest, size, 0));
-  return ToHex(digest, size);
+  if (size > kMostBytes) rtl::RaiseInOutError(rtl::kErrorDeviceError);
+  Check(BCryptFinishHash(state_->hash, out, size, 0));
+  return size;
 }

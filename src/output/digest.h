@@ -17,7 +17,13 @@ class TDigest {
   TDigest(const TDigest&) = delete;
   TDigest& operator=(const TDigest&) = delete;
 
+  // The largest digest: SHA-1's 20 bytes (MD5 has 16).
+  static constexpr std::size_t kMostBytes = 20;
+
   void Update(const void* bytes, std::size_t count);
+  // Stores the digest of everything given at `out` and returns its size;
+  // once, as FinishHex.
+  std::size_t Finish(unsigned char* out);
   // The digest of everything given, in lower-case hex; once.
   std::string FinishHex();
 

@@ -23,10 +23,7 @@ constexpr std::size_t kGroupEntrySize = 12;
 void PutSha1(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out) {
   TDigest sha1(TDigestKind::kSha1);
   sha1.Update(bytes, count);
-  const std::string hex = sha1.FinishHex();
-  for (std::size_t i = 0; i < hex.size() / 2; ++i) {
-    out[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-  }
+  sha1.Finish(out);
 }
 
 }  // namespace
