@@ -154,6 +154,7 @@ TCommandResult RunJson(const TRun& run) {
       run.printer, run.options.selected_file, images,
       TOutputNames(run.options.layout, *run.options.format, images.distinct_size()),
       TableWarning(*run.container, images.size()),
-      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); });
+      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); },
+      [&](const TGcmInfo& info) { return CheckImage(run, info); });
   return complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

@@ -125,6 +125,18 @@ TEST_F(MainSequenceTest, ListsAsJsonAloneOnStandardOutput) {
   EXPECT_EQ(Run({"-j", "<c>", "--format", "rvz", "--layout", "library"}), kExitDone);
   EXPECT_NE(printer_.out.find("\"output_name\": \"ZOLVANE DEMO ADVENTURE [GZVE01].rvz\""),
             std::string::npos);
+
+  // --hash reads each image, and the document holds what -t shows.
+  printer_.out.clear();
+  EXPECT_EQ(Run({"-t", "<c>", "--hash"}), kExitDone);
+  const std::size_t crc = printer_.out.find("  CRC32 ");
+  ASSERT_NE(crc, std::string::npos) << printer_.out;
+  const std::string sha1 = printer_.out.substr(printer_.out.find("SHA-1 ", crc) + 6, 40);
+  const std::string crc32 = printer_.out.substr(crc + 8, 8);
+  printer_.out.clear();
+  EXPECT_EQ(Run({"-j", "<c>", "--hash"}), kExitDone);
+  EXPECT_NE(printer_.out.find("\"crc32\": \"" + crc32 + "\""), std::string::npos) << printer_.out;
+  EXPECT_NE(printer_.out.find("\"sha1\": \"" + sha1 + "\""), std::string::npos);
 #endif
 }
 
