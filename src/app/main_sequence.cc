@@ -41,7 +41,8 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
     damage = TDamageMap::Load(options.map_file);
     if (!damage) {
       WriteErrorFor(printer, &command,
-                    "\"" + printer.Shown(options.map_file) + "\" is not a ddrescue mapfile. Stop.");
+                    "\"" + ShownInErrorFor(printer, &command, options.map_file) +
+                        "\" is not a ddrescue mapfile. Stop.");
       return kExitNothingDone;
     }
     container.SetDamageMap(&*damage);
@@ -52,9 +53,9 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
     const TDatStatus status = dat.emplace().Load(options.dat_file);
     if (status != TDatStatus::kLoaded) {
       const std::string hint = status == TDatStatus::kZipArchive ? " (unzip it first)" : "";
-      WriteErrorFor(
-          printer, &command,
-          "\"" + printer.Shown(options.dat_file) + "\" is not a DAT file" + hint + ". Stop.");
+      WriteErrorFor(printer, &command,
+                    "\"" + ShownInErrorFor(printer, &command, options.dat_file) +
+                        "\" is not a DAT file" + hint + ". Stop.");
       return kExitNothingDone;
     }
   }

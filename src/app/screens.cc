@@ -23,7 +23,6 @@ void PrintCommands(TLinePrinter& printer, THelpSection section, bool first_besid
 }
 
 void PrintOptions(TLinePrinter& printer) {
-  if (kOptionCount == 0) return;
   printer.WriteLn();
   printer.WriteColored("Options:", kLightCyan);
   printer.WriteLn();
@@ -34,6 +33,11 @@ void PrintOptions(TLinePrinter& printer) {
     usage.resize(std::max(usage.size() + 1, kOptionColumns), ' ');
     printer.WriteLn(std::string(kHelpIndent) + usage + row.help);
   }
+}
+
+// Commands for scripts keep standard output for their document.
+bool ErrorsOnStandardError(const TCommandRow* command) {
+  return command != nullptr && command->for_scripts;
 }
 
 }  // namespace
@@ -122,10 +126,9 @@ void WriteRefusal(TLinePrinter& printer, const TRefusal& refusal, const std::str
     PrintHelp(printer, program);
     return;
   }
-  const bool for_scripts = refusal.command != nullptr && refusal.command->for_scripts;
+  const bool for_scripts = ErrorsOnStandardError(refusal.command);
   TRefusal shown = refusal;
-  shown.subject =
-      for_scripts ? printer.ShownOnErr(refusal.subject) : printer.Shown(refusal.subject);
+  shown.subject = ShownInErrorFor(printer, refusal.command, refusal.subject);
   WriteErrorFor(printer, refusal.command, RefusalMessage(shown));
   if (refusal.kind != TRefusal::kInvalidSwitch && refusal.kind != TRefusal::kInvalidOption) return;
   if (for_scripts) {
@@ -137,8 +140,13 @@ void WriteRefusal(TLinePrinter& printer, const TRefusal& refusal, const std::str
   }
 }
 
+std::string ShownInErrorFor(const TLinePrinter& printer, const TCommandRow* command,
+                            std::string_view text) {
+  return ErrorsOnStandardError(command) ? printer.ShownOnErr(text) : printer.Shown(text);
+}
+
 void WriteErrorFor(TLinePrinter& printer, const TCommandRow* command, std::string_view message) {
-  if (command != nullptr && command->for_scripts) {
+  if (ErrorsOnStandardError(command)) {
     printer.WriteErrLn("Error: " + std::string(message));
   } else {
     printer.WriteError(message);

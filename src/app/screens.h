@@ -33,4 +33,8 @@ void WriteRefusal(TLinePrinter& printer, const TRefusal& refusal, const std::str
 // standard output, or plain on standard error for a command for scripts.
 void WriteErrorFor(TLinePrinter& printer, const TCommandRow* command, std::string_view message);
 
+// Outside text (a path) as the stream that WriteErrorFor writes to shows it.
+std::string ShownInErrorFor(const TLinePrinter& printer, const TCommandRow* command,
+                            std::string_view text);
+
 #endif  // ZOLVANE_APP_SCREENS_H_

@@ -244,6 +244,15 @@ TEST_F(MainSequenceTest, OutsideTextIsEscapedOnATerminalAndC1ControlsInJson) {
   Run({"-j", hostile});
   EXPECT_NE(printer_.out.find("x\\u001b[2J\\u009b\xef\xbf\xbd.gcm"), std::string::npos)
       << printer_.out;
+
+  // -j refuses on standard error, so that stream's terminal decides.
+  const std::string map = Path("x\x1b[2J.map");
+  fs::copy_file(Path("demo.gcm"), map);
+  printer_ = TRecordingPrinter();
+  printer_.err_terminal = true;
+  EXPECT_EQ(Run({"-j", "<c>", "--map", map}), kExitNothingDone);
+  EXPECT_EQ(printer_.err,
+            "Error: \"" + Path("x?[2J.map") + "\" is not a ddrescue mapfile. Stop.\n");
 }
 
 TEST_F(MainSequenceTest, GamesLayoutMakesItsFoldersButNeverThroughALink) {

@@ -15,7 +15,8 @@ class TRecordingPrinter : public TLinePrinter {
   // Colour changes show in `out` as "{fg}" ("{fg/bg}" on a background) when
   // asked for.
   bool show_colors = false;
-  bool terminal = false;
+  bool terminal = false;      // both streams
+  bool err_terminal = false;  // standard error alone
 
   void Write(std::string_view text) override { out += text; }
   void WriteLn(std::string_view text) override {
@@ -33,7 +34,7 @@ class TRecordingPrinter : public TLinePrinter {
     err += '\n';
   }
   bool IsTerminal() const override { return terminal; }
-  bool ErrIsTerminal() const override { return terminal; }
+  bool ErrIsTerminal() const override { return terminal || err_terminal; }
   void MarkLineStart() override {}
   void ReturnToLineStart() override {}
   void SetRapidUpdates(bool) override {}
