@@ -10,7 +10,6 @@
 #include "app/output_naming.h"
 #include "app/titles.h"
 #include "rtl/errors.h"
-#include "utils/title_text.h"
 
 namespace {
 
@@ -23,11 +22,10 @@ std::string MissingPart(const TGcmInfo& info) {
   return std::to_string(info.MissingBytes) + " byte(s)";
 }
 
-// A file of the image as standard error shows it: decoded like the title.
-std::string FilePath(TLinePrinter& printer, const TGcmInfo& info, const std::string& path) {
-  const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
-  const std::u32string text = title_text::DecodeTitle(path, japanese);
-  return title_text::ToUtf8(printer.ErrIsTerminal() ? title_text::EscapeControls(text) : text);
+// "Warning: GCM #N ("<title>")" and `rest`, on standard error.
+void WarnImage(TLinePrinter& printer, const TGcmInfo& info, const std::string& rest) {
+  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                     TitleFor(info, printer.ErrIsTerminal()) + "\")" + rest);
 }
 
 // The files of an image that damage touches, as a warning names them: the
@@ -63,7 +61,7 @@ TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<T
 void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
                     const TFileList& files) {
   for (const std::string& path : files.first) {
-    printer.WriteErrLn("  " + label + ": " + FilePath(printer, info, path));
+    printer.WriteErrLn("  " + label + ": " + TextFor(info, path, printer.ErrIsTerminal()));
   }
   if (files.count > files.first.size()) {
     printer.WriteErrLn("  and " + std::to_string(files.count - files.first.size()) + " more");
@@ -84,9 +82,8 @@ void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo
   const std::string where = info.CutByNumber == 0
                                 ? "the end of the container"
                                 : "the start of GCM #" + std::to_string(info.CutByNumber);
-  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
-                     TitleFor(info, printer.ErrIsTerminal()) + "\") is incomplete: " +
-                     MissingPart(info) + " of its data lie past " + where + ".");
+  WarnImage(printer, info,
+            " is incomplete: " + MissingPart(info) + " of its data lie past " + where + ".");
   if (info.CutByNumber != 0) return;
   // Only the highest start can run past the container's end; a table may
   // name it many times.
@@ -115,10 +112,9 @@ void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& inf
   if (pipeline.WholeSize() != 0) {
     restored = ", " + std::to_string(pipeline.JunkSectors(unreadable)) + " of them junk, restored";
   }
-  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
-                     TitleFor(info, printer.ErrIsTerminal()) +
-                     "\"): " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s)" +
-                     restored + ".");
+  WarnImage(
+      printer, info,
+      ": " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s)" + restored + ".");
   WriteFileLines(printer, info, "damaged", FilesIn(container, info, unreadable));
 }
 
@@ -194,9 +190,7 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
     dump.copy.unreadable = MappedDamage(run, info);
   }
   if (dump.read_error_code != 0) {
-    printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
-                       TitleFor(info, printer.ErrIsTerminal()) +
-                       "\") cannot be read: " + ErrorMessage(dump.read_error_code) + ".");
+    WarnImage(printer, info, " cannot be read: " + ErrorMessage(dump.read_error_code) + ".");
     damaged = true;
   } else {
     const TImageChecks& checks = pipeline.Checks();
@@ -206,9 +200,7 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
     WarnDamaged(printer, *run.container, info, dump.copy.unreadable, pipeline);
     damaged = damaged || !dump.copy.unreadable.empty();
     if (!checks.not_whole_reason.empty()) {
-      printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
-                         TitleFor(info, printer.ErrIsTerminal()) +
-                         "\") cannot be made a whole disc: " + checks.not_whole_reason + ".");
+      WarnImage(printer, info, " cannot be made a whole disc: " + checks.not_whole_reason + ".");
       damaged = true;
     }
     if (dump.kept_existing) {
@@ -305,20 +297,24 @@ TImageChecks CheckImage(const TRun& run, const TGcmInfo& info) {
 std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info) {
   const std::vector<TByteRange> unreadable = MappedDamage(run, info);
   if (unreadable.empty()) return {};
-  const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
   std::vector<std::string> paths;
   for (const std::string& path :
        FilesIn(*run.container, info, unreadable, kListedJsonFiles).first) {
-    paths.push_back(title_text::ToUtf8(title_text::DecodeTitle(path, japanese)));
+    paths.push_back(TextFor(info, path, false));
   }
   return paths;
+}
+
+TOutputNames OutputNamesFor(const TRun& run) {
+  return TOutputNames(run.options.layout, *run.options.format,
+                      run.container->GetGcmList().distinct_size());
 }
 
 TCommandResult RunEachImage(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
   const TGcmList& images = run.container->GetGcmList();
-  TOutputNames names(run.options.layout, *run.options.format, images.distinct_size());
+  TOutputNames names = OutputNamesFor(run);
   TMissingFiles missing;
   for (const TGcmInfo info : images) {
     damaged = ReportAndDump(run, info, names, missing) || damaged;
@@ -335,7 +331,7 @@ TCommandResult RunExtractOne(const TRun& run) {
     return TCommandResult::kNothingDone;
   }
   // The images before it take their names first, as with -a.
-  TOutputNames names(run.options.layout, *run.options.format, images.distinct_size());
+  TOutputNames names = OutputNamesFor(run);
   const auto index = static_cast<std::size_t>(number - 1);
   for (std::size_t i = 0; i < index; ++i) {
     const TGcmInfo before = images[i];

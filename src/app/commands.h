@@ -9,6 +9,7 @@
 
 #include "app/command_table.h"
 #include "app/image_pipeline.h"
+#include "app/output_naming.h"
 #include "app/run.h"
 
 // -l and -a: every image of the table, reported (and extracted).
@@ -23,6 +24,9 @@ std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& inf
 // Reads the image through the pipeline that --full, --hash and --dat ask
 // for, writing nothing; what the pipeline found.
 TImageChecks CheckImage(const TRun& run, const TGcmInfo& info);
+
+// The output names of the container's images, in the layout and format asked.
+TOutputNames OutputNamesFor(const TRun& run);
 
 // What a warning says of a table cut short after `entries` entries (without
 // "Warning: "); empty for a whole table.

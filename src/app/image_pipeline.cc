@@ -22,8 +22,6 @@ std::string NotWholeReason(const TGcmInfo& info) {
   return "";
 }
 
-// A writer that takes the bytes and keeps none: a test reads to hash.
-
 }  // namespace
 
 struct TImagePipeline::TState {

@@ -4,7 +4,6 @@
 
 #include "app/commands.h"
 #include "app/gcm_report.h"
-#include "app/output_naming.h"
 #include "app/titles.h"
 #include "rtl/errors.h"
 #include "utils/title_text.h"
@@ -151,8 +150,7 @@ bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
 TCommandResult RunJson(const TRun& run) {
   const TGcmList& images = run.container->GetGcmList();
   const bool complete = WriteJsonListing(
-      run.printer, run.options.selected_file, images,
-      TOutputNames(run.options.layout, *run.options.format, images.distinct_size()),
+      run.printer, run.options.selected_file, images, OutputNamesFor(run),
       TableWarning(*run.container, images.size()),
       [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); },
       [&](const TGcmInfo& info) { return CheckImage(run, info); });

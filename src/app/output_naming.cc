@@ -33,10 +33,6 @@ bool ParseLayout(std::string_view name, TLayout& layout) {
   return false;
 }
 
-std::string MakeGcmFileName(std::u32string_view title) {
-  return title_text::MakeNameFromTitle(title);
-}
-
 TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format, std::size_t expected_images)
     : layout_(layout), format_(format), disc_of_name_(expected_images) {}
 

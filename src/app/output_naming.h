@@ -22,12 +22,6 @@ enum class TLayout {
 // The layout that --layout names, or false.
 bool ParseLayout(std::string_view name, TLayout& layout);
 
-// The flat file name (UTF-8) made from a title's characters: those that
-// Windows refuses in names, spaces and controls as "_", A to Z lowered, a
-// Windows device name guarded by a leading "_", and ".gcm" appended. A title
-// can never name another directory.
-std::string MakeGcmFileName(std::u32string_view title);
-
 // The outputs of one container's images, unique without regard to case (as
 // NTFS and FAT compare names), as paths relative to the output directory
 // with "/" between folders. Asked in table order, repeats included, they

@@ -3,12 +3,24 @@
 #include "gcmfile/gcm_layout.h"
 #include "utils/title_text.h"
 
-std::u32string DecodedTitle(const TGcmInfo& info) {
+namespace {
+
+std::u32string Decoded(const TGcmInfo& info, std::string_view bytes) {
   const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
-  return title_text::DecodeTitle(info.Title(), japanese);
+  return title_text::DecodeTitle(bytes, japanese);
+}
+
+}  // namespace
+
+std::u32string DecodedTitle(const TGcmInfo& info) {
+  return Decoded(info, info.Title());
 }
 
 std::string TitleFor(const TGcmInfo& info, bool terminal) {
-  const std::u32string title = DecodedTitle(info);
-  return title_text::ToUtf8(terminal ? title_text::EscapeControls(title) : title);
+  return TextFor(info, info.Title(), terminal);
+}
+
+std::string TextFor(const TGcmInfo& info, std::string_view bytes, bool terminal) {
+  const std::u32string text = Decoded(info, bytes);
+  return title_text::ToUtf8(terminal ? title_text::EscapeControls(text) : text);
 }

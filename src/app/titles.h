@@ -4,6 +4,7 @@
 #define ZOLVANE_APP_TITLES_H_
 
 #include <string>
+#include <string_view>
 
 #include "gcmfile/gcm_info.h"
 
@@ -13,5 +14,8 @@ std::u32string DecodedTitle(const TGcmInfo& info);
 // The title as UTF-8 for a stream; on a terminal its control characters show
 // as "?", so that a title cannot drive the terminal.
 std::string TitleFor(const TGcmInfo& info, bool terminal);
+
+// Other text of the image (a file's path) as TitleFor gives its title.
+std::string TextFor(const TGcmInfo& info, std::string_view bytes, bool terminal);
 
 #endif  // ZOLVANE_APP_TITLES_H_

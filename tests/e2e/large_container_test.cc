@@ -25,7 +25,7 @@ constexpr std::uint64_t kContainerSize = 0xFFFF0000u;  // 64 KiB short of 4 GiB
 struct Placed {
   std::uint32_t offset;
   const char* title;
-  const char* file_name;  // MakeGcmFileName of the title
+  const char* file_name;  // the flat output name of the title
   fixture::BuiltGcm built;
 };
 
