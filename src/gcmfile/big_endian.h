@@ -1,4 +1,4 @@
-// The container's numbers, most significant byte first.
+// The container's numbers, most significant byte first, read and written.
 #ifndef ZOLVANE_GCMFILE_BIG_ENDIAN_H_
 #define ZOLVANE_GCMFILE_BIG_ENDIAN_H_
 
@@ -22,6 +22,15 @@ inline std::uint32_t BytesToInt(const std::uint8_t* bytes, std::size_t count) {
 // The four bytes as an unsigned 32-bit size or offset.
 inline std::uint32_t BigEndianToUInt(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(BigEndianToInt(bytes));
+}
+
+inline void PutBigEndian32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 3; i >= 0; --i, value >>= 8) at[i] = static_cast<std::uint8_t>(value);
+}
+
+inline void PutBigEndian64(std::uint8_t* at, std::uint64_t value) {
+  PutBigEndian32(at, static_cast<std::uint32_t>(value >> 32));
+  PutBigEndian32(at + 4, static_cast<std::uint32_t>(value));
 }
 
 #endif  // ZOLVANE_GCMFILE_BIG_ENDIAN_H_

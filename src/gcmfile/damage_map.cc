@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rtl/files.h"
+#include "rtl/text.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 16;
 }
 
 // A number written as a C++ integer constant (decimal, 0x hexadecimal, or 0
@@ -39,7 +33,7 @@ std::optional<std::uint64_t> ParseInteger(std::string_view text, std::uint64_t l
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
-    const auto digit = static_cast<unsigned>(DigitValue(c));
+    const auto digit = static_cast<unsigned>(rtl::HexDigitValue(c));
     if (digit >= base || value > (largest - digit) / base) return std::nullopt;
     value = value * base + digit;
   }

@@ -4,26 +4,21 @@
 #include <limits>
 #include <pugixml.hpp>
 
+#include "gcmfile/big_endian.h"
 #include "rtl/files.h"
+#include "rtl/text.h"
 
 namespace {
 
 constexpr std::string_view kZipMagic("PK\x03\x04", 4);
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Exactly 2 * N hex digits into N bytes; false for anything else.
 template <std::size_t N>
 bool ParseHex(std::string_view text, std::array<std::uint8_t, N>& bytes) {
   if (text.size() != 2 * N) return false;
   for (std::size_t i = 0; i < N; ++i) {
-    const int high = HexDigit(text[2 * i]);
-    const int low = HexDigit(text[2 * i + 1]);
+    const int high = rtl::HexDigitValue(text[2 * i]);
+    const int low = rtl::HexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return false;
     bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
   }
@@ -33,8 +28,7 @@ bool ParseHex(std::string_view text, std::array<std::uint8_t, N>& bytes) {
 bool ParseCrc32(std::string_view text, std::uint32_t& crc32) {
   std::array<std::uint8_t, 4> bytes;
   if (!ParseHex(text, bytes)) return false;
-  crc32 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-          (std::uint32_t{bytes[2]} << 8) | bytes[3];
+  crc32 = BigEndianToUInt(bytes.data());
   return true;
 }
 

@@ -164,6 +164,14 @@ bool TFstWalker::TBlock::AddNames(const TBlock& other) {
   return true;
 }
 
+TFstWalk TFstWalker::TBlock::AllStreamed() const {
+  TFstWalk all = walk;
+  all.from_residue = {0, 1, 2, 3};
+  all.streamed = true;
+  all.from_first_streamed = all_streamed_total;
+  return all;
+}
+
 TFstWalker::TBlock TFstWalker::Summary(std::uint64_t at, unsigned level, std::uint32_t names_at) {
   if (const TBlock* known = Find(at, level, false, 0)) return *known;
   if (const TBlock* known = Find(at, level, true, names_at)) return *known;
@@ -182,13 +190,7 @@ TFstWalker::TBlock TFstWalker::Summary(std::uint64_t at, unsigned level, std::ui
         block.walk.Append(second.walk);
         TFstWalk all_streamed;
         for (const TBlock* half : {&first, &second}) {
-          TFstWalk part = half->walk;
-          if (half->name_count != 0) {
-            part.from_residue = {0, 1, 2, 3};
-            part.streamed = true;
-            part.from_first_streamed = half->all_streamed_total;
-          }
-          all_streamed.Append(part);
+          all_streamed.Append(half->name_count != 0 ? half->AllStreamed() : half->walk);
         }
         block.all_streamed_total = all_streamed.from_first_streamed;
       } else {
@@ -251,9 +253,7 @@ TFstWalker::TResolved TFstWalker::Resolve(const TBlock& block, std::uint32_t nam
   if (!streamed) return TResolved::kYes;
   // With several names, which files are streamed takes a walk of its own.
   if (block.name_count != 1) return TResolved::kForTheseNames;
-  walk.from_residue = {0, 1, 2, 3};
-  walk.streamed = true;
-  walk.from_first_streamed = block.all_streamed_total;
+  walk = block.AllStreamed();
   return TResolved::kYes;
 }
 

@@ -98,6 +98,8 @@ class TFstWalker {
     // False when the block would need more names than it can hold.
     bool AddName(std::uint32_t offset);
     bool AddNames(const TBlock& other);
+    // kAnyNames: the walk where its names make every file streamed audio.
+    TFstWalk AllStreamed() const;
   };
   // 88 bytes: the cache holds at most 5.5 MiB (8.25 MiB while it grows).
   struct TSlot {

@@ -75,7 +75,6 @@ const TGcmFile::TAnalysed& TGcmFile::AnalysedAt(std::uint32_t start) {
       slot.analysis = AnalyseImage(reader_, walker_, start);
     }
   } catch (const rtl::EInOutError& error) {
-    slot.analysis = TImageAnalysis{};
     slot.read_error_code = error.Code();
   }
   slot.start = start;

@@ -9,14 +9,17 @@ namespace {
 class TImageCopier {
  public:
   TImageCopier(TByteSource& container, TImageWriter& writer, const TCopySettings& settings)
-      : container_(container), writer_(writer), settings_(settings), buffer_(kCopyBlockSize) {}
+      : container_(container),
+        writer_(writer),
+        settings_(settings),
+        salvaging_(settings.salvage || settings.damage != nullptr),
+        buffer_(kCopyBlockSize) {}
 
   // Appends some of the `count` bytes of the container from `position` to
   // the writer, at least one: by the system where the writer can (a clone, a
   // large span), else one buffer through the process. Returns how many.
   std::uint64_t CopySome(std::uint64_t position, std::uint64_t count) {
-    const bool salvaging = settings_.salvage || settings_.damage != nullptr;
-    if (rtl::TFile* file = container_.File(); file != nullptr && !salvaging) {
+    if (rtl::TFile* file = container_.File(); file != nullptr && !salvaging_) {
       try {
         if (const std::uint64_t copied = writer_.CopyFrom(*file, position, count)) return copied;
       } catch (const rtl::EInOutError&) {
@@ -44,10 +47,10 @@ class TImageCopier {
  private:
   void Read(std::uint64_t position, std::size_t count) {
     try {
-      if (settings_.salvage || settings_.damage != nullptr) {
-        const TDamageMap none;
+      if (salvaging_) {
+        static const TDamageMap kNoDamage;
         const auto unreadable =
-            ReadSalvaging(container_, settings_.damage ? *settings_.damage : none, position,
+            ReadSalvaging(container_, settings_.damage ? *settings_.damage : kNoDamage, position,
                           buffer_.data(), count);
         for (const TByteRange& range : unreadable) AppendRange(report_.unreadable, range);
         return;
@@ -62,6 +65,9 @@ class TImageCopier {
   TByteSource& container_;
   TImageWriter& writer_;
   const TCopySettings& settings_;
+  // Salvage and mapped damage read through the process, sector by sector
+  // where a read fails.
+  const bool salvaging_;
   std::vector<std::uint8_t> buffer_;
   TCopyReport report_;
 };
@@ -74,10 +80,10 @@ class TImageCopier {
 TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
                       TImageWriter& writer, const TCopySettings& settings,
                       const TCopyProgress& progress) {
+  TImageCopier copier(container, writer, settings);
   if (settings.whole_size != 0) {
     // A whole disc: the image's data, never the next image's, then zeros,
     // which the writer may turn into the disc's junk.
-    TImageCopier copier(container, writer, settings);
     const std::uint64_t data = std::min(info.ExtractedSize, info.Room);
     for (std::uint64_t done = 0; done < settings.whole_size;) {
       const auto block = static_cast<std::size_t>(
@@ -94,7 +100,6 @@ TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, cons
   const std::uint64_t size = info.ExtractedSize;
   const std::uint64_t held = info.Offset < container_size ? container_size - info.Offset : 0;
   const std::uint64_t wanted = std::min(size, held);
-  TImageCopier copier(container, writer, settings);
   std::uint64_t counted = 0;  // what the progress has shown
   std::uint64_t stored = 0;   // what the writer holds
   // True once the last block was shown.

@@ -19,13 +19,6 @@ void Advance(std::uint32_t* state) {
   for (std::size_t i = kShortLag; i < kLongLag; ++i) state[i] ^= state[i - kShortLag];
 }
 
-void StoreBigEndian(std::uint32_t value, std::uint8_t* out) {
-  out[0] = static_cast<std::uint8_t>(value >> 24);
-  out[1] = static_cast<std::uint8_t>(value >> 16);
-  out[2] = static_cast<std::uint8_t>(value >> 8);
-  out[3] = static_cast<std::uint8_t>(value);
-}
-
 }  // namespace
 
 TJunkSeed JunkSeed(const char game_id[4], std::uint8_t disc_number, std::uint64_t disc_offset) {
@@ -47,7 +40,7 @@ TJunkSeed JunkSeed(const char game_id[4], std::uint8_t disc_number, std::uint64_
   }
   words[16] ^= (words[0] >> 9) ^ (words[16] << 23);
   TJunkSeed seed;
-  for (std::size_t i = 0; i < kSeedWords; ++i) StoreBigEndian(words[i], &seed[4 * i]);
+  for (std::size_t i = 0; i < kSeedWords; ++i) PutBigEndian32(&seed[4 * i], words[i]);
   return seed;
 }
 
@@ -62,7 +55,7 @@ void GenerateJunkBlock(const TJunkSeed& seed, std::uint8_t* block) {
   // big-endian bytes: the state's bytes are then the output as they are.
   for (std::uint32_t& word : state) {
     std::uint8_t bytes[4];
-    StoreBigEndian((word & 0xFF00FFFFu) | ((word >> 2) & 0x00FF0000u), bytes);
+    PutBigEndian32(bytes, (word & 0xFF00FFFFu) | ((word >> 2) & 0x00FF0000u));
     std::memcpy(&word, bytes, sizeof(bytes));
   }
   for (int i = 0; i < 4; ++i) Advance(state);

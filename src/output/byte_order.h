@@ -4,14 +4,7 @@
 
 #include <cstdint>
 
-inline void PutBigEndian32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 3; i >= 0; --i, value >>= 8) at[i] = static_cast<std::uint8_t>(value);
-}
-
-inline void PutBigEndian64(std::uint8_t* at, std::uint64_t value) {
-  PutBigEndian32(at, static_cast<std::uint32_t>(value >> 32));
-  PutBigEndian32(at + 4, static_cast<std::uint32_t>(value));
-}
+#include "gcmfile/big_endian.h"
 
 inline void PutLittleEndian32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i, value >>= 8) at[i] = static_cast<std::uint8_t>(value);

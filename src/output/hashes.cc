@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "output/byte_order.h"
 #include "output/digest.h"
 
 namespace {
@@ -21,9 +22,8 @@ class TCrc32 {
     crc_ = crc32_z(crc_, static_cast<const Bytef*>(bytes), count);
   }
   std::string FinishHex() const {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(crc_ >> 24), static_cast<unsigned char>(crc_ >> 16),
-        static_cast<unsigned char>(crc_ >> 8), static_cast<unsigned char>(crc_)};
+    std::uint8_t bytes[4];
+    PutBigEndian32(bytes, static_cast<std::uint32_t>(crc_));
     return ToHex(bytes, sizeof(bytes));
   }
 

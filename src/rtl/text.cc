@@ -8,14 +8,14 @@ bool IsDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+}  // namespace
+
 int HexDigitValue(char c) {
   if (IsDecimalDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-}  // namespace
 
 std::int32_t StrToIntDef(std::string_view text, std::int32_t default_value) {
   std::size_t i = 0;

@@ -19,6 +19,9 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t default_value);
 // Changes only the letters A to Z.
 std::string LowerCase(std::string_view text);
 
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigitValue(char c);
+
 // Upper-case hexadecimal of the value's 32 bits, zero-padded to `digits`.
 std::string IntToHex(std::uint32_t value, int digits);
 
