@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "output/hashing_writer.h"
+#include "output/null_writer.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
 
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
   }
   try {
     rtl::TFile file = rtl::TFile::OpenRead(argv[1]);
-    THashingWriter hasher(nullptr);
+    TNullWriter none;
+    THashingWriter hasher(none);
     std::vector<std::uint8_t> buffer(65536);
     std::uint64_t position = 0;
     while (const std::size_t count = file.ReadAt(position, buffer.data(), buffer.size())) {

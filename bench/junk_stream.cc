@@ -10,12 +10,14 @@
 #include "gcmfile/junk.h"
 #include "gcmfile/junk_areas.h"
 #include "output/hashing_writer.h"
+#include "output/null_writer.h"
 
 int main(int argc, char** argv) {
   const bool hash = argc > 1 && std::strcmp(argv[1], "--hash") == 0;
   TJunkGenerator junk("GALE", 0);
   const std::vector<TDiscExtent> junk_areas = {{0, gcm_layout::kGameCubeDiscSize}};
-  THashingWriter hasher(nullptr);
+  TNullWriter none;
+  THashingWriter hasher(none);
   // The copy's block size.
   std::vector<std::uint8_t> buffer(65536);
   for (std::uint64_t offset = 0; offset < gcm_layout::kGameCubeDiscSize; offset += buffer.size()) {

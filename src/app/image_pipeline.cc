@@ -57,7 +57,7 @@ bool TImagePipeline::ReadsData() const {
 TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
   TState& state = *state_;
   TImageWriter* top = output != nullptr ? output : &state.none;
-  if (state.checks.hashed) top = &state.hashing.emplace(output);
+  if (state.checks.hashed) top = &state.hashing.emplace(*top);
   if (state.checks.made_whole) {
     // Junk lies between the disc's data: its files, and the system areas.
     std::vector<TDiscExtent> data;

@@ -103,20 +103,3 @@ void TJunkGenerator::Fill(std::uint64_t disc_offset, std::uint8_t* out, std::siz
     count -= length;
   }
 }
-
-std::size_t TJunkGenerator::MatchingLength(std::uint64_t disc_offset, const std::uint8_t* bytes,
-                                           std::size_t count) {
-  std::size_t matched = 0;
-  while (matched < count) {
-    const std::uint64_t offset = disc_offset + matched;
-    const auto within = static_cast<std::size_t>(offset % kJunkBlockSize);
-    const std::size_t length = std::min(count - matched, kJunkBlockSize - within);
-    const std::uint8_t* junk = Block(offset / kJunkBlockSize) + within;
-    const std::uint8_t* start = bytes + matched;
-    const std::size_t equal =
-        static_cast<std::size_t>(std::mismatch(start, start + length, junk).first - start);
-    matched += equal;
-    if (equal < length) break;
-  }
-  return matched;
-}

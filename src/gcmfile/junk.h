@@ -36,12 +36,6 @@ class TJunkGenerator {
   // Writes the junk bytes of the disc from `disc_offset`, across blocks.
   void Fill(std::uint64_t disc_offset, std::uint8_t* out, std::size_t count);
 
-  // How many of the `count` bytes, from the first, equal the disc's junk at
-  // their offsets. Where a whole block portion matches, Seed() of its offset
-  // is what an RVZ writer stores instead of it.
-  std::size_t MatchingLength(std::uint64_t disc_offset, const std::uint8_t* bytes,
-                             std::size_t count);
-
   TJunkSeed Seed(std::uint64_t disc_offset) const;
 
   // The kJunkBlockSize bytes of block `index` (from disc offset index * 32

@@ -143,26 +143,25 @@ void THasher::Publish() {
 }
 
 void THasher::Update(const void* bytes, std::size_t count) {
-  const auto* next = static_cast<const std::uint8_t*>(bytes);
-  size_ += count;
-  while (count > 0) {
-    TSlot& slot = FreeSlot();
-    const std::size_t part = std::min(count, slot.bytes.size() - slot.size);
-    std::memcpy(slot.bytes.data() + slot.size, next, part);
-    slot.size += part;
-    next += part;
-    count -= part;
-    if (slot.size == slot.bytes.size()) Publish();
-  }
+  Append(static_cast<const std::uint8_t*>(bytes), count);
 }
 
 void THasher::UpdateZeros(std::uint64_t count) {
+  Append(nullptr, count);
+}
+
+void THasher::Append(const std::uint8_t* bytes, std::uint64_t count) {
   size_ += count;
   while (count > 0) {
     TSlot& slot = FreeSlot();
     const auto part =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, slot.bytes.size() - slot.size));
-    std::memset(slot.bytes.data() + slot.size, 0, part);
+    if (bytes != nullptr) {
+      std::memcpy(slot.bytes.data() + slot.size, bytes, part);
+      bytes += part;
+    } else {
+      std::memset(slot.bytes.data() + slot.size, 0, part);
+    }
     slot.size += part;
     count -= part;
     if (slot.size == slot.bytes.size()) Publish();

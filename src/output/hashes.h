@@ -52,6 +52,8 @@ class THasher {
   // The slot being filled, taken when none is: waits until every worker is
   // done with it.
   TSlot& FreeSlot();
+  // Copies `count` bytes into the slots, or zeros where `bytes` is null.
+  void Append(const std::uint8_t* bytes, std::uint64_t count);
   void Publish();
   // Stops the workers at once and waits for them.
   void Abandon();

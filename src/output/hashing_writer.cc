@@ -2,11 +2,11 @@
 
 void THashingWriter::Write(const void* bytes, std::size_t count) {
   hasher_.Update(bytes, count);
-  if (inner_ != nullptr) inner_->Write(bytes, count);
+  inner_.Write(bytes, count);
 }
 
 void THashingWriter::Finish(std::uint64_t size) {
   if (size > hasher_.Size()) hasher_.UpdateZeros(size - hasher_.Size());
-  if (inner_ != nullptr) inner_->Finish(size);
+  inner_.Finish(size);
   hashes_ = hasher_.Finish();
 }

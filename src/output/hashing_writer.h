@@ -1,5 +1,5 @@
-// A writer that hashes every byte of the image on its way to another writer,
-// or to none, to hash an image without writing it.
+// A writer that hashes every byte of the image on its way to another writer
+// (a TNullWriter to hash an image without writing it).
 #ifndef ZOLVANE_OUTPUT_HASHING_WRITER_H_
 #define ZOLVANE_OUTPUT_HASHING_WRITER_H_
 
@@ -11,8 +11,8 @@
 
 class THashingWriter : public TImageWriter {
  public:
-  // `inner` may be null; it is not owned.
-  explicit THashingWriter(TImageWriter* inner) : inner_(inner) {}
+  // `inner` is not owned.
+  explicit THashingWriter(TImageWriter& inner) : inner_(inner) {}
 
   void Write(const void* bytes, std::size_t count) override;
   // CopyFrom stays declined: every byte comes through Write, to be hashed.
@@ -24,7 +24,7 @@ class THashingWriter : public TImageWriter {
   const THashes& Hashes() const { return hashes_; }
 
  private:
-  TImageWriter* inner_;
+  TImageWriter& inner_;
   THasher hasher_;
   THashes hashes_;
 };

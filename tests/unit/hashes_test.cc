@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/hashing_writer.h"
+#include "output/null_writer.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class RecordingWriter : public TImageWriter {
 
 TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
   RecordingWriter inner;
-  THashingWriter writer(&inner);
+  THashingWriter writer(inner);
   const std::string path = ::testing::TempDir() + "hashing_writer_source";
   std::ofstream(path, std::ios::binary) << "abc";
   rtl::TFile source = rtl::TFile::OpenRead(path);
@@ -119,7 +120,8 @@ TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
 }
 
 TEST(HashingWriterTest, HashesWithoutWriting) {
-  THashingWriter writer(nullptr);
+  TNullWriter none;
+  THashingWriter writer(none);
   writer.Write("abc", 3);
   writer.Finish(3);
   ExpectHashes(

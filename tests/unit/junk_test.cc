@@ -89,21 +89,4 @@ TEST(JunkTest, SeedRegeneratesItsBlock) {
   EXPECT_EQ(block, Junk("GPIE", 1, block_start, kJunkBlockSize));
 }
 
-TEST(JunkTest, MatchingLengthStopsAtTheFirstByteThatIsNoJunk) {
-  const std::uint64_t start = 3 * kJunkBlockSize - 100;
-  Bytes bytes = Junk("GALE", 0, start, 2 * kJunkBlockSize);
-  TJunkGenerator generator("GALE", 0);
-  EXPECT_EQ(generator.MatchingLength(start, bytes.data(), bytes.size()), bytes.size());
-  EXPECT_EQ(generator.MatchingLength(start, bytes.data(), 0), 0u);
-  for (const std::size_t changed :
-       {std::size_t{0}, std::size_t{99}, std::size_t{100}, kJunkBlockSize + 5, bytes.size() - 1}) {
-    SCOPED_TRACE(changed);
-    Bytes damaged = bytes;
-    damaged[changed] ^= 0x01;
-    EXPECT_EQ(generator.MatchingLength(start, damaged.data(), damaged.size()), changed);
-  }
-  // The same bytes at another offset are no junk there.
-  EXPECT_LT(generator.MatchingLength(start + 4, bytes.data(), bytes.size()), 16u);
-}
-
 }  // namespace
