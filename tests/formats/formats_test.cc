@@ -4,28 +4,31 @@
 // disc whose blocks hold the image. A failing write raises the run time's
 // I/O error.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
 
+#include "e2e/output_safety.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
 #include "formats/format_readers.h"
 #include "formats/junk_disc.h"
 #include "formats/scratch_file.h"
+#include "formats/write_through.h"
 #include "interop/disc_tools.h"
 #include "output/ciso_writer.h"
 #include "output/rvz_writer.h"
 #include "rtl/errors.h"
+#include "unit/io_error_code.h"
 
 namespace {
 
 using fixture::FstNode;
 using formats::Bytes;
+using formats::WriteThrough;
 
 // A disc with files large and small, the DOL and the apploader.
 Bytes FixtureDisc() {
@@ -39,13 +42,6 @@ Bytes FixtureDisc() {
                                               FstNode::File("credits.thp", 300001)}),
                 FstNode::File("audio.adp", 250000), FstNode::File("empty.bin", 0)};
   return fixture::BuildGcm(image).bytes;
-}
-
-void WriteThrough(TImageWriter& writer, const Bytes& image, std::uint64_t size) {
-  for (std::size_t at = 0; at < image.size(); at += 65536) {
-    writer.Write(image.data() + at, std::min<std::size_t>(65536, image.size() - at));
-  }
-  writer.Finish(size);
 }
 
 class FormatsTest : public testing::Test {
@@ -139,13 +135,8 @@ TEST_F(FormatsTest, WitReadsACisoAsAGameCubeDisc) {
 // A file system of 64 KiB: the writers' output cannot fit.
 TEST_F(FormatsTest, AFullDiskRaisesAnIoError) {
   e2e::MakeDirectory(dir_.Path("small"));
-  if (mount("tmpfs", dir_.Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a small file system here";
-  }
-  struct Unmount {
-    std::string point;
-    ~Unmount() { umount(point.c_str()); }
-  } unmount{dir_.Path("small")};
+  e2e::Mount small("mount -t tmpfs -o size=64k tmpfs " + dir_.Path("small"), dir_.Path("small"));
+  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
   std::mt19937 engine(1);
   Bytes noise(1 << 20);
   for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(engine());
@@ -160,13 +151,8 @@ TEST_F(FormatsTest, AFullDiskRaisesAnIoError) {
     SCOPED_TRACE(c.name);
     formats::ScratchFile out(dir_.Path("small"));
     const std::unique_ptr<TImageWriter> writer = c.make(out.File());
-    int code = 0;
-    try {
-      WriteThrough(*writer, noise, noise.size());
-    } catch (const rtl::EInOutError& error) {
-      code = error.Code();
-    }
-    EXPECT_EQ(code, rtl::kErrorDiskFull);
+    EXPECT_EQ(IoErrorCodeOf([&] { WriteThrough(*writer, noise, noise.size()); }),
+              rtl::kErrorDiskFull);
   }
 }
 

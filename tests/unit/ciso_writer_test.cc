@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "failing_source.h"
 #include "formats/format_readers.h"
 #include "formats/scratch_file.h"
+#include "formats/write_through.h"
 #include "io_error_code.h"
 
 namespace {
@@ -14,16 +16,8 @@ namespace {
 using formats::Bytes;
 constexpr std::size_t kBlock = TCisoWriter::kBlockSize;
 
-// Bytes that differ from block to block and are never all zeros.
-Bytes Pattern(std::size_t count) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i)
-    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4093 + 1);
-  return bytes;
-}
-
 TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
-  Bytes sparse = Pattern(5 * kBlock + 100);
+  Bytes sparse = PatternedBytes(5 * kBlock + 100);
   std::fill(sparse.begin(), sparse.begin() + kBlock, 0);                   // block 0: zeros
   std::fill(sparse.begin() + 2 * kBlock, sparse.begin() + 4 * kBlock, 0);  // blocks 2 and 3
   sparse[3 * kBlock + 5] = 1;                                              // but for one byte
@@ -34,18 +28,15 @@ TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
     std::size_t stored_blocks;
   } cases[] = {
       {"blocks of zeros skipped, the last one partial", sparse, 0, 4},
-      {"zeros to the end cost nothing", Pattern(kBlock), 9 * kBlock + 3, 1},
-      {"a small image", Pattern(1000), 0, 1},
+      {"zeros to the end cost nothing", PatternedBytes(kBlock), 9 * kBlock + 3, 1},
+      {"a small image", PatternedBytes(1000), 0, 1},
       {"nothing", {}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     formats::ScratchFile out;
     TCisoWriter writer(out.File());
-    for (std::size_t at = 0; at < c.image.size(); at += 65536) {
-      writer.Write(c.image.data() + at, std::min<std::size_t>(65536, c.image.size() - at));
-    }
-    writer.Finish(c.image.size() + c.extra_zeros);
+    formats::WriteThrough(writer, c.image, c.image.size() + c.extra_zeros);
     const Bytes ciso = out.Contents();
     EXPECT_EQ(ciso.size(), 0x8000 + c.stored_blocks * kBlock);
     std::uint32_t block_size = 0;

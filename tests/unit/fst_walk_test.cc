@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/gcm_fixture.h"
 #include "gcmfile/byte_source.h"
 
 namespace {
@@ -19,10 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 std::uint32_t Word(const Bytes& bytes, std::uint64_t at) {
   return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
          std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
-
-void PutWord(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 struct PlainWalk {
@@ -80,9 +77,9 @@ Bytes Container(std::uint32_t seed, bool files, bool streamed_names) {
     const std::size_t at = kRun + 12 * i;
     if (random() % 200 == 0) offset = random() % 3 * 7;
     const bool file = files && random() % 3 != 0;
-    PutWord(bytes, at, file ? offset : 0x01000000);
-    PutWord(bytes, at + 4, random() % 0x100000);
-    PutWord(bytes, at + 8, random() % 16 == 0 ? 0 : random() % 0x9000);
+    fixture::PutBigEndian(bytes, at, file ? offset : 0x01000000);
+    fixture::PutBigEndian(bytes, at + 4, random() % 0x100000);
+    fixture::PutBigEndian(bytes, at + 8, random() % 16 == 0 ? 0 : random() % 0x9000);
   }
   if (files) bytes[kRun + 12 * 2500] = 2;  // neither file nor folder: ends every walk there
   // The walks' first names, from kNames on: some streamed audio, some not.

@@ -10,6 +10,7 @@
 
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
+#include "recording_writer.h"
 
 namespace {
 
@@ -90,20 +91,8 @@ TEST(HasherTest, DroppedUnfinishedWithoutWaiting) {
   hasher.Update(bytes.data(), bytes.size());
 }  // the destructor stops the threads
 
-// Keeps what it is given, to compare.
-class RecordingWriter : public TImageWriter {
- public:
-  void Write(const void* bytes, std::size_t count) override {
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    written.insert(written.end(), first, first + count);
-  }
-  void Finish(std::uint64_t size) override { finished_at = size; }
-  std::vector<std::uint8_t> written;
-  std::uint64_t finished_at = 0;
-};
-
 TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
-  RecordingWriter inner;
+  TRecordingWriter inner;
   THashingWriter writer(inner);
   const std::string path = ::testing::TempDir() + "hashing_writer_source";
   std::ofstream(path, std::ios::binary) << "abc";
@@ -112,7 +101,7 @@ TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
   writer.Write("ab", 2);
   writer.Write("c", 1);
   writer.Finish(1000);
-  EXPECT_EQ(inner.written, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+  EXPECT_EQ(inner.bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
   EXPECT_EQ(inner.finished_at, 1000u);
   ExpectHashes(
       writer.Hashes(), 1000,

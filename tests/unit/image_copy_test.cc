@@ -7,21 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "recording_writer.h"
 #include "rtl/errors.h"
 
 namespace {
-
-class TRecordingWriter : public TImageWriter {
- public:
-  std::vector<std::uint8_t> bytes;
-  std::uint64_t finished_at = UINT64_MAX;
-
-  void Write(const void* data, std::size_t count) override {
-    const auto* first = static_cast<const std::uint8_t*>(data);
-    bytes.insert(bytes.end(), first, first + count);
-  }
-  void Finish(std::uint64_t size) override { finished_at = size; }
-};
 
 struct CopyCase {
   const char* name;

@@ -11,6 +11,7 @@
 #include "formats/format_readers.h"
 #include "formats/junk_disc.h"
 #include "formats/scratch_file.h"
+#include "formats/write_through.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
 Bytes WriteRvz(const Bytes& image, std::size_t piece, std::uint64_t size, TRvzSettings settings,
                formats::ScratchFile& out) {
   TRvzWriter writer(out.File(), settings);
-  for (std::size_t at = 0; at < image.size(); at += piece) {
-    writer.Write(image.data() + at, std::min(piece, image.size() - at));
-  }
-  writer.Finish(size);
+  formats::WriteThrough(writer, image, size, piece);
   return out.Contents();
 }
 
