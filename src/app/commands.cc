@@ -239,6 +239,7 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
     const bool show_progress = printer.IsTerminal() && !run.options.quiet;
     if (show_progress) printer.MarkLineStart();
     try {
+      const TRapidUpdatesDuring rapid_updates(printer);
       unreadable = ReadThrough(run, info, pipeline, [&](std::uint64_t copied, std::uint64_t total) {
                      if (!show_progress) return;
                      printer.ReturnToLineStart();

@@ -42,20 +42,6 @@ void RefuseContainerAt(TGcmFile& container, const std::string& path) {
   if (container.IsStoredAt(path) || StartsLikeContainer(path)) throw EOutputIsContainer(path);
 }
 
-// While a copy rewrites the progress line after every block.
-class TRapidUpdatesDuring {
- public:
-  explicit TRapidUpdatesDuring(TLinePrinter& printer) : printer_(printer) {
-    printer_.SetRapidUpdates(true);
-  }
-  ~TRapidUpdatesDuring() { printer_.SetRapidUpdates(false); }
-  TRapidUpdatesDuring(const TRapidUpdatesDuring&) = delete;
-  TRapidUpdatesDuring& operator=(const TRapidUpdatesDuring&) = delete;
-
- private:
-  TLinePrinter& printer_;
-};
-
 // The folders of an output path, made as needed and removed again, when they
 // were made, unless kept.
 class TOutputFolders {

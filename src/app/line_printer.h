@@ -49,6 +49,19 @@ class TLinePrinter {
   // "Error: " in red, then the message and a line end.
   void WriteError(std::string_view message);
 };
+// While a copy or a read rewrites the progress line after every block.
+class TRapidUpdatesDuring {
+ public:
+  explicit TRapidUpdatesDuring(TLinePrinter& printer) : printer_(printer) {
+    printer_.SetRapidUpdates(true);
+  }
+  ~TRapidUpdatesDuring() { printer_.SetRapidUpdates(false); }
+  TRapidUpdatesDuring(const TRapidUpdatesDuring&) = delete;
+  TRapidUpdatesDuring& operator=(const TRapidUpdatesDuring&) = delete;
+
+ private:
+  TLinePrinter& printer_;
+};
 
 // The console of the process, through the run-time layer.
 class TSystemLinePrinter : public TLinePrinter {

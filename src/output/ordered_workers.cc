@@ -16,7 +16,7 @@ TOrderedWorkers::~TOrderedWorkers() {
 
 std::size_t TOrderedWorkers::Acquire(const Retire& retire) {
   if (held_ == states_.size()) RetireOldest(retire);
-  return next_;
+  return (oldest_ + held_) % states_.size();
 }
 
 void TOrderedWorkers::Submit(std::size_t slot) {
@@ -26,7 +26,6 @@ void TOrderedWorkers::Submit(std::size_t slot) {
     queue_.push_back(slot);
   }
   queued_.notify_one();
-  next_ = (slot + 1) % states_.size();
   ++held_;
 }
 

@@ -47,8 +47,7 @@ class TOrderedWorkers {
   std::vector<State> states_;
   std::vector<std::exception_ptr> errors_;
   std::deque<std::size_t> queue_;
-  std::size_t next_ = 0;    // the slot Acquire gives
-  std::size_t oldest_ = 0;  // the slot retired next
+  std::size_t oldest_ = 0;  // the slot retired next; Acquire gives the one after the held
   std::size_t held_ = 0;    // slots submitted and not yet retired
   bool stopping_ = false;
   std::mutex mutex_;
