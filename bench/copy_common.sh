@@ -1,4 +1,4 @@
-# What the copy benchmarks share, sourced with their arguments:
+# What the benchmarks share, sourced with their arguments:
 #   [BUILD_DIR] [RUNS] [WORK_DIR]
 # the build to time, the number of runs, and the folder to work in (a new
 # one in TMPDIR by default), which becomes the working directory.
@@ -26,3 +26,6 @@ spread() {
 
 # A / B, B at least the 1 ms that the times resolve.
 quotient() { awk -v a="$1" -v b="$2" 'BEGIN {print a / (b < 0.001 ? 0.001 : b)}'; }
+
+# column VALUES [FORMAT]: "median (min-max)" of the words of VALUES.
+column() { tr ' ' '\n' <<<"$1" | grep . | spread "${2:-%.3f}"; }

@@ -19,13 +19,8 @@
 # time (user + system), of the per-pair ratio to the reference, and the bytes
 # per second of the median.
 set -euo pipefail
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
-build=$(realpath "${1:-build}")
-runs=${2:-7}
-work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-bench-XXXXXX")}")
-mkdir -p "$work"
-cd "$work"
+# shellcheck source=bench/copy_common.sh
+source "$(dirname "$0")/copy_common.sh" "$@"
 trap 'rm -f "$work/disc.iso"' EXIT
 
 junk_stream="$build/bench/junk_stream"
@@ -35,13 +30,14 @@ disc_size=1459978240
 cat disc.iso >/dev/null
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-column() { tr ' ' '\n' <<<"$1" | grep .; }
+# One number a line, for median and spread.
+words() { tr ' ' '\n' <<<"$1" | grep .; }
 
 row() {  # NAME WALLS CPUS [RATIOS CPU_RATIOS]
   local rate
-  rate=$(awk -v s="$disc_size" -v t="$(column "$2" | median)" 'BEGIN {printf "%.2f GB/s", s / t / 1e9}')
-  printf '%-36s %-22s %-22s %-10s %s\n' "$1" "$(column "$2" | spread)" "$(column "$3" | spread)" \
-    "$rate" "${4:+$(column "$4" | spread) CPU $(column "$5" | spread)}"
+  rate=$(awk -v s="$disc_size" -v t="$(words "$2" | median)" 'BEGIN {printf "%.2f GB/s", s / t / 1e9}')
+  printf '%-36s %-22s %-22s %-10s %s\n' "$1" "$(words "$2" | spread)" "$(words "$3" | spread)" \
+    "$rate" "${4:+$(words "$4" | spread) CPU $(words "$5" | spread)}"
 }
 
 # pair NAME REFERENCE_NAME REFERENCE_COMMAND -- COMMAND...: RUNS paired runs.

@@ -52,9 +52,6 @@ one() {
   }
 }
 
-# column VALUES [FORMAT]: "median (min-max)" of the words of VALUES.
-column() { tr ' ' '\n' <<<"$1" | grep . | spread "${2:-%.3f}"; }
-
 bench() {
   local dir=$1 i side order t
   local -A wall cpu

@@ -22,34 +22,15 @@
 # output's size. The load averages at the start and the end tell how busy the
 # machine was.
 set -euo pipefail
-build=$(realpath "${1:-build}")
-runs=${2:-7}
-work=$(realpath -m "${3:-$(mktemp -d "${TMPDIR:-/tmp}/zolvane-rvz-bench-XXXXXX")}")
+# shellcheck source=bench/copy_common.sh
+source "$(dirname "$0")/copy_common.sh" "$@"
 write_image="$build/tests/formats/write_image"
 dolphin=$(command -v dolphin-tool || echo /usr/games/dolphin-tool)
-mkdir -p "$work/user"
-cd "$work"
+mkdir -p user
 
 [ -f mixed.iso ] || "$build/tests/formats/bench_images" mixed mixed.iso 256
 [ -f junk.iso ] || "$build/tests/formats/bench_images" junk junk.iso
 cat mixed.iso junk.iso >/dev/null
-
-# Prints "wall cpu" in seconds of the command.
-measure() {
-  local TIMEFORMAT='%3R %3U %3S' times
-  times=$({ time "$@" >/dev/null 2>&1; } 2>&1)
-  echo "$times" | awk '{printf "%s %.3f\n", $1, $2 + $3}'
-}
-
-# "median (min-max)" of the numbers on standard input.
-spread() {
-  sort -g | awk -v f="${1:-%.3f}" '{v[NR] = $1}
-    END {printf f " (" f "-" f ")", v[int((NR + 1) / 2)], v[1], v[NR]}'
-}
-
-column() { tr ' ' '\n' <<<"$1" | grep . | spread "${2:-%.3f}"; }
-
-quotient() { awk -v a="$1" -v b="$2" 'BEGIN {print a / (b < 0.001 ? 0.001 : b)}'; }
 
 line() { printf '%-28s %-22s %-22s %-22s %-22s %s\n' "$@"; }
 

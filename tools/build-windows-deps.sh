@@ -5,10 +5,11 @@
 #
 #   tools/build-windows-deps.sh PREFIX
 #
-# CMake runs it for the Windows build (PREFIX: <build folder>/deps) when the
-# libraries are missing there. Debian's binary package lists stay as they are:
-# apt gets a private list of source packages, in a folder of its own, for this
-# step only. Needs dpkg-dev (tools/install-deps.sh --windows).
+# CMake runs it at every configure of the Windows build (PREFIX: <build
+# folder>/deps); it does nothing when the libraries are there already.
+# Debian's binary package lists stay as they are: apt gets a private list of
+# source packages, in a folder of its own, for this step only. Needs dpkg-dev
+# (tools/install-deps.sh --windows).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }

@@ -16,7 +16,6 @@
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/platform.h"
-#include "rtl/posix.h"
 
 namespace rtl {
 
@@ -102,9 +101,13 @@ std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffe
   }
 }
 
-std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) {
+namespace {
+
+// Calls `write` again while interrupted; 0 with errno set when it fails.
+template <typename Write>
+std::size_t WriteRetrying(Write write) {
   for (;;) {
-    const ssize_t n = write(static_cast<int>(handle), data, size);
+    const ssize_t n = write();
     if (n > 0) return static_cast<std::size_t>(n);
     if (n == 0) {
       // Accepted yet stored nothing: asking again would never end.
@@ -115,17 +118,16 @@ std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) 
   }
 }
 
+}  // namespace
+
+std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) {
+  return WriteRetrying([&] { return write(static_cast<int>(handle), data, size); });
+}
+
 std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
                         std::size_t size) {
-  for (;;) {
-    const ssize_t n = pwrite(static_cast<int>(handle), data, size, static_cast<off_t>(position));
-    if (n > 0) return static_cast<std::size_t>(n);
-    if (n == 0) {
-      errno = EIO;
-      return 0;
-    }
-    if (errno != EINTR) return 0;
-  }
+  return WriteRetrying(
+      [&] { return pwrite(static_cast<int>(handle), data, size, static_cast<off_t>(position)); });
 }
 
 bool CloseFile(std::intptr_t handle) {

@@ -97,11 +97,31 @@ std::uint64_t TFile::CopyFrom(TFile&, std::uint64_t, std::uint64_t) {
 
 namespace platform {
 
-std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffer,
-                       std::size_t count) {
+namespace {
+
+// The OVERLAPPED that points a synchronous read or write at `position`.
+OVERLAPPED OverlappedAt(std::uint64_t position) {
   OVERLAPPED where{};
   where.Offset = static_cast<DWORD>(position);
   where.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return where;
+}
+
+// At the file's current position when `where` is null.
+std::size_t WriteSomeTo(std::intptr_t handle, const char* data, std::size_t size,
+                        OVERLAPPED* where) {
+  DWORD written = 0;
+  if (!WriteFile(win32::Handle(handle), data, win32::Piece(size), &written, where)) return 0;
+  // Accepted yet stored nothing: asking again would never end.
+  if (written == 0) SetLastError(ERROR_WRITE_FAULT);
+  return written;
+}
+
+}  // namespace
+
+std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffer,
+                       std::size_t count) {
+  OVERLAPPED where = OverlappedAt(position);
   DWORD got = 0;
   if (!ReadFile(win32::Handle(handle), buffer, win32::Piece(count), &got, &where)) {
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;  // at or past the end
@@ -111,22 +131,13 @@ std::size_t ReadSomeAt(std::intptr_t handle, std::uint64_t position, char* buffe
 }
 
 std::size_t WriteSome(std::intptr_t handle, const char* data, std::size_t size) {
-  DWORD written = 0;
-  if (!WriteFile(win32::Handle(handle), data, win32::Piece(size), &written, nullptr)) return 0;
-  // Accepted yet stored nothing: asking again would never end.
-  if (written == 0) SetLastError(ERROR_WRITE_FAULT);
-  return written;
+  return WriteSomeTo(handle, data, size, nullptr);
 }
 
 std::size_t WriteSomeAt(std::intptr_t handle, std::uint64_t position, const char* data,
                         std::size_t size) {
-  OVERLAPPED where{};
-  where.Offset = static_cast<DWORD>(position);
-  where.OffsetHigh = static_cast<DWORD>(position >> 32);
-  DWORD written = 0;
-  if (!WriteFile(win32::Handle(handle), data, win32::Piece(size), &written, &where)) return 0;
-  if (written == 0) SetLastError(ERROR_WRITE_FAULT);
-  return written;
+  OVERLAPPED where = OverlappedAt(position);
+  return WriteSomeTo(handle, data, size, &where);
 }
 
 bool CloseFile(std::intptr_t handle) {

@@ -161,7 +161,8 @@ TTemporaryFile::TTemporaryFile(const std::string& path)
 }
 
 TTemporaryFile::~TTemporaryFile() {
-  if (!renamed_) Discard();
+  // Only a rename closes the keeper while the object lives.
+  if (keeper_.handle_ != -1) Discard();
   platform::RemoveOnInterrupt(nullptr);
 }
 
@@ -215,7 +216,6 @@ bool TTemporaryFile::RenameToIfFree(const std::string& path) {
 }
 
 void TTemporaryFile::FinishRename() {
-  renamed_ = true;
   // Windows lets no one else open a file while a handle with DELETE access
   // is open on it.
   keeper_ = TFile();

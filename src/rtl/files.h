@@ -118,15 +118,14 @@ class TTemporaryFile {
   void Reveal();
   // Closes the file, and removes it by its name when it has one.
   void Discard() noexcept;
-  // Notes the rename, and closes what was kept open for it.
+  // Closes what was kept open for the rename, which marks it done.
   void FinishRename();
 
   std::string directory_;  // empty, or with its separator at the end
   std::string path_;       // the temporary name; empty while it has none
   TFile file_;
-  TFile keeper_;  // keeps the file open once File() is closed, until renamed
+  TFile keeper_;  // keeps the file open once File() is closed; closed once renamed
   bool delete_pending_ = false;
-  bool renamed_ = false;
 };
 
 }  // namespace rtl
