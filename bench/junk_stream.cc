@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gcmfile/junk.h"
-#include "gcmfile/junk_areas.h"
+#include "disc/junk.h"
+#include "disc/junk_areas.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gcmfile/dat_file.h"
+#include "verify/dat_file.h"
 
 namespace {
 

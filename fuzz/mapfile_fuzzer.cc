@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gcmfile/damage_map.h"
+#include "rescue/damage_map.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 
 #include "app/gcm_report.h"
 #include "app/output_naming.h"
+#include "disc/title_text.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
 #include "rtl/text.h"
-#include "utils/title_text.h"
 
 namespace {
 

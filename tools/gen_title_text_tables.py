@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes src/utils/title_text_tables.inc, the decoding and lower-case tables
-of src/utils/title_text.cc, and src/rtl/display_width_table.inc, the display
+"""Writes src/disc/title_text_tables.inc, the decoding and lower-case tables
+of src/disc/title_text.cc, and src/rtl/display_width_table.inc, the display
 widths that the console counts columns with.
 
 The tables come from this Python's cp1252 and cp932 codecs and its Unicode
@@ -15,7 +15,7 @@ import sys
 import unicodedata
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = ROOT / "src/utils/title_text_tables.inc"
+OUTPUT = ROOT / "src/disc/title_text_tables.inc"
 WIDTH_OUTPUT = ROOT / "src/rtl/display_width_table.inc"
 REPLACEMENT = 0xFFFD
 # Trail bytes of a Shift-JIS pair, in table order: 0x40-0x7E, 0x80-0xFC.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "gcmfile/dat_file.h"
-#include "gcmfile/gcm_layout.h"
-#include "gcmfile/junk_areas.h"
+#include "disc/gcm_layout.h"
+#include "disc/junk_areas.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
 #include "output/whole_disc_writer.h"
+#include "verify/dat_file.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ bool TImagePipeline::ReadsData() const {
   return state_->checks.hashed;
 }
 
-TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
+TImageSink& TImagePipeline::Writer(TImageSink* output) {
   TState& state = *state_;
-  TImageWriter* top = output != nullptr ? output : &state.none;
+  TImageSink* top = output != nullptr ? output : &state.none;
   if (state.checks.hashed) top = &state.hashing.emplace(*top);
   if (state.checks.made_whole) {
     // Junk lies between the disc's data: its files, and the system areas.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/run.h"
-#include "gcmfile/byte_range.h"
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
+#include "io/byte_range.h"
 
 // What the pipeline found, for the report and the JSON listing.
 struct TImageChecks {
@@ -38,7 +38,7 @@ class TImagePipeline {
   // True when the bytes must be read although nothing is written (hashes).
   bool ReadsData() const;
   // The writer the copy writes into, ending in `output` (null: none).
-  TImageWriter& Writer(TImageWriter* output);
+  TImageSink& Writer(TImageSink* output);
   // After the copy.
   const TImageChecks& Checks();
   // How many of the `unreadable` sectors (container positions) lie wholly in

@@ -20,7 +20,7 @@ bool TImagePipeline::ReadsData() const {
   return false;
 }
 
-TImageWriter& TImagePipeline::Writer(TImageWriter* output) {
+TImageSink& TImagePipeline::Writer(TImageSink* output) {
   return output != nullptr ? *output : state_->none;
 }
 

@@ -5,8 +5,8 @@
 #include "app/commands.h"
 #include "app/gcm_report.h"
 #include "app/titles.h"
+#include "disc/title_text.h"
 #include "rtl/errors.h"
-#include "utils/title_text.h"
 
 namespace {
 

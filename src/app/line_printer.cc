@@ -1,6 +1,6 @@
 #include "app/line_printer.h"
 
-#include "utils/title_text.h"
+#include "disc/title_text.h"
 
 std::string TLinePrinter::Shown(std::string_view text) const {
   return IsTerminal() ? title_text::EscapeControlBytes(text) : std::string(text);

@@ -10,7 +10,7 @@
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
 #ifdef ZOLVANE_DISC_FEATURES
-#include "gcmfile/dat_file.h"
+#include "verify/dat_file.h"
 #endif
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/name_table.h"
 
+#include "disc/title_text.h"
 #include "rtl/text.h"
-#include "utils/title_text.h"
 
 std::uint64_t HashLoweredName(std::string_view name) {
   // FNV-1a over the lowered characters, then a finaliser that spreads every

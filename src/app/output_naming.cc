@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/titles.h"
+#include "disc/title_text.h"
 #include "rtl/text.h"
 #include "utils/path_utils.h"
-#include "utils/title_text.h"
 
 namespace {
 

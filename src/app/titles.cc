@@ -1,7 +1,7 @@
 #include "app/titles.h"
 
-#include "gcmfile/gcm_layout.h"
-#include "utils/title_text.h"
+#include "disc/gcm_layout.h"
+#include "disc/title_text.h"
 
 namespace {
 

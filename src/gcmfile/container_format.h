@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gcmfile/block_reader.h"
+#include "io/block_reader.h"
 
 struct TContainerFormat {
   const char* name;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "gcmfile/big_endian.h"
 #include "gcmfile/gcm_analysis.h"
+#include "io/byte_order.h"
 #include "rtl/errors.h"
 
 using namespace gcm_layout;

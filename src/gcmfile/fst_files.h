@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gcmfile/block_reader.h"
+#include "io/block_reader.h"
 
 struct TFstFile {
   std::string path;          // its bytes as stored, "/" between folders, no leading "/"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gcmfile/big_endian.h"
-#include "gcmfile/byte_source.h"
-#include "gcmfile/gcm_layout.h"
+#include "disc/gcm_layout.h"
+#include "io/byte_order.h"
+#include "io/byte_source.h"
 #include "rtl/errors.h"
 
 using namespace gcm_layout;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gcmfile/block_reader.h"
+#include "io/block_reader.h"
 
 // Rounds up to a multiple of 4, wrapping to 0 at the top of the 32-bit range.
 inline std::uint32_t Align4(std::uint32_t value) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "gcmfile/big_endian.h"
+#include "io/byte_order.h"
 
 using namespace gcm_layout;
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "gcmfile/block_reader.h"
+#include "disc/gcm_layout.h"
 #include "gcmfile/fst_walk.h"
 #include "gcmfile/gcm_info.h"
-#include "gcmfile/gcm_layout.h"
+#include "io/block_reader.h"
 
 // An image's headers, read once.
 struct TGcmHeader {

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "gcmfile/big_endian.h"
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/gcm_analysis.h"
+#include "io/byte_order.h"
 #include "rtl/errors.h"
 
 TGcmInfo TGcmList::operator[](std::size_t index) const {

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "gcmfile/block_reader.h"
-#include "gcmfile/byte_source.h"
 #include "gcmfile/container_format.h"
-#include "gcmfile/damage_map.h"
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/fst_files.h"
 #include "gcmfile/fst_walk.h"
 #include "gcmfile/gcm_info.h"
 #include "gcmfile/image_copy.h"
 #include "gcmfile/image_index.h"
+#include "io/block_reader.h"
+#include "io/byte_source.h"
+#include "rescue/damage_map.h"
 
 class TGcmFile;
 
@@ -112,7 +112,7 @@ class TGcmFile {
   bool IsStoredAt(const std::string& path) const { return FFile->IsStoredAt(path); }
 
   // Copies the image into `writer`, as CopyImage does.
-  TCopyReport CopyImage(const TGcmInfo& info, TImageWriter& writer, const TCopySettings& settings,
+  TCopyReport CopyImage(const TGcmInfo& info, TImageSink& writer, const TCopySettings& settings,
                         const TCopyProgress& progress) {
     return ::CopyImage(*FFile, container_size_, info, writer, settings, progress);
   }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gcmfile/gcm_layout.h"
+#include "disc/gcm_layout.h"
 
 // What an image's headers and file system table say. Sizes and offsets are
 // the disc's 32-bit numbers and wrap modulo 2^32. Every field is at most

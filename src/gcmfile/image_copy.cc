@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "gcmfile/salvaging_read.h"
+#include "rescue/salvaging_read.h"
 
 namespace {
 
 class TImageCopier {
  public:
-  TImageCopier(TByteSource& container, TImageWriter& writer, const TCopySettings& settings)
+  TImageCopier(TByteSource& container, TImageSink& writer, const TCopySettings& settings)
       : container_(container),
         writer_(writer),
         settings_(settings),
@@ -63,7 +63,7 @@ class TImageCopier {
   }
 
   TByteSource& container_;
-  TImageWriter& writer_;
+  TImageSink& writer_;
   const TCopySettings& settings_;
   // Salvage and mapped damage read through the process, sector by sector
   // where a read fails.
@@ -78,7 +78,7 @@ class TImageCopier {
 // too where it runs past the image's end, and is told of each block once the
 // writer holds it; the writer gets exactly the image.
 TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
-                      TImageWriter& writer, const TCopySettings& settings,
+                      TImageSink& writer, const TCopySettings& settings,
                       const TCopyProgress& progress) {
   TImageCopier copier(container, writer, settings);
   if (settings.whole_size != 0) {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "gcmfile/byte_range.h"
-#include "gcmfile/byte_source.h"
-#include "gcmfile/damage_map.h"
 #include "gcmfile/gcm_info.h"
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
+#include "io/byte_range.h"
+#include "io/byte_source.h"
+#include "rescue/damage_map.h"
 
 // Told the bytes copied so far (counted in whole blocks) and the image's
 // extracted size, after every block.
@@ -48,7 +48,7 @@ struct TCopyReport {
 // the container (of `container_size` bytes when the plan was made) lacks as
 // zeros. `progress` hears of every block.
 TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
-                      TImageWriter& writer, const TCopySettings& settings,
+                      TImageSink& writer, const TCopySettings& settings,
                       const TCopyProgress& progress);
 
 #endif  // ZOLVANE_GCMFILE_IMAGE_COPY_H_

@@ -1,7 +1,7 @@
 // Multiboot discs: the magic, then from 0x40 a table of 4-byte big-endian
 // image starts up to a zero entry.
-#include "gcmfile/big_endian.h"
 #include "gcmfile/container_format.h"
+#include "io/byte_order.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "output/byte_order.h"
+#include "io/byte_order.h"
 #include "output/zeros.h"
 #include "rtl/errors.h"
 

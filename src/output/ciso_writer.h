@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 #include "rtl/files.h"
 
-class TCisoWriter : public TImageWriter {
+class TCisoWriter : public TImageSink {
  public:
   static constexpr std::uint32_t kBlockSize = 2u << 20;
   static constexpr std::uint32_t kHeaderSize = 0x8000;

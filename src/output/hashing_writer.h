@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "output/hashes.h"
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
+#include "verify/hashes.h"
 
-class THashingWriter : public TImageWriter {
+class THashingWriter : public TImageSink {
  public:
   // `inner` is not owned.
-  explicit THashingWriter(TImageWriter& inner) : inner_(inner) {}
+  explicit THashingWriter(TImageSink& inner) : inner_(inner) {}
 
   void Write(const void* bytes, std::size_t count) override;
   // CopyFrom stays declined: every byte comes through Write, to be hashed.
@@ -24,7 +24,7 @@ class THashingWriter : public TImageWriter {
   const THashes& Hashes() const { return hashes_; }
 
  private:
-  TImageWriter& inner_;
+  TImageSink& inner_;
   THasher hasher_;
   THashes hashes_;
 };

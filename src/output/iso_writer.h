@@ -2,9 +2,9 @@
 #ifndef ZOLVANE_OUTPUT_ISO_WRITER_H_
 #define ZOLVANE_OUTPUT_ISO_WRITER_H_
 
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 
-class TIsoWriter : public TImageWriter {
+class TIsoWriter : public TImageSink {
  public:
   explicit TIsoWriter(rtl::TFile& file) : file_(file) {}
 

@@ -2,9 +2,9 @@
 #ifndef ZOLVANE_OUTPUT_NULL_WRITER_H_
 #define ZOLVANE_OUTPUT_NULL_WRITER_H_
 
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 
-class TNullWriter : public TImageWriter {
+class TNullWriter : public TImageSink {
  public:
   void Write(const void*, std::size_t) override {}
   void Finish(std::uint64_t) override {}

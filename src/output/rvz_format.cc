@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "output/byte_order.h"
-#include "output/digest.h"
+#include "io/byte_order.h"
+#include "verify/digest.h"
 
 namespace rvz {
 

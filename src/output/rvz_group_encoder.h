@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "gcmfile/junk.h"
+#include "disc/junk.h"
 #include "output/rvz_format.h"
 
 struct ZSTD_CCtx_s;

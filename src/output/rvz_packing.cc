@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "output/byte_order.h"
+#include "io/byte_order.h"
 #include "output/rvz_format.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/junk.h"
+#include "disc/junk.h"
 
 // Packs the `size` bytes of the disc from `disc_offset` (a multiple of 4)
 // into `packed`; false when they hold no run of junk worth a seed, and

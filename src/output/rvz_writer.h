@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 #include "output/ordered_workers.h"
 #include "output/rvz_format.h"
 #include "output/rvz_group_encoder.h"
@@ -25,7 +25,7 @@ struct TRvzSettings {
   unsigned threads = 0;                // threads that compress; 0: one per core
 };
 
-class TRvzWriter : public TImageWriter {
+class TRvzWriter : public TImageSink {
  public:
   // Writes into `file`, new and empty, from its start.
   explicit TRvzWriter(rtl::TFile& file, TRvzSettings settings = {});

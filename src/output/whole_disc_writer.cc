@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-TWholeDiscWriter::TWholeDiscWriter(TImageWriter& inner, std::vector<TDiscExtent> junk_areas,
+TWholeDiscWriter::TWholeDiscWriter(TImageSink& inner, std::vector<TDiscExtent> junk_areas,
                                    const char game_id[4], std::uint8_t disc_number)
     : inner_(inner), junk_areas_(std::move(junk_areas)), junk_(game_id, disc_number) {}
 

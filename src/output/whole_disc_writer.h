@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/junk.h"
-#include "gcmfile/junk_areas.h"
-#include "output/image_writer.h"
+#include "disc/junk.h"
+#include "disc/junk_areas.h"
+#include "gcmfile/image_sink.h"
 
-class TWholeDiscWriter : public TImageWriter {
+class TWholeDiscWriter : public TImageSink {
  public:
   // `inner` is not owned. `junk_areas` are sorted, as JunkAreas gives them.
-  TWholeDiscWriter(TImageWriter& inner, std::vector<TDiscExtent> junk_areas, const char game_id[4],
+  TWholeDiscWriter(TImageSink& inner, std::vector<TDiscExtent> junk_areas, const char game_id[4],
                    std::uint8_t disc_number);
 
   void Write(const void* bytes, std::size_t count) override;
@@ -22,7 +22,7 @@ class TWholeDiscWriter : public TImageWriter {
   void Finish(std::uint64_t size) override;
 
  private:
-  TImageWriter& inner_;
+  TImageSink& inner_;
   std::vector<TDiscExtent> junk_areas_;
   TJunkGenerator junk_;
   std::vector<std::uint8_t> buffer_;

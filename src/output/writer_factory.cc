@@ -11,7 +11,7 @@
 namespace {
 
 template <typename Writer>
-std::unique_ptr<TImageWriter> Make(rtl::TFile& file) {
+std::unique_ptr<TImageSink> Make(rtl::TFile& file) {
   return std::make_unique<Writer>(file);
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 
 struct TOutputFormat {
   const char* name;  // as --format takes it
@@ -14,7 +14,7 @@ struct TOutputFormat {
   const char* flat_extension;
   const char* extension;
   // A writer of the format into `file`, which the caller created and names.
-  std::unique_ptr<TImageWriter> (*make_writer)(rtl::TFile& file);
+  std::unique_ptr<TImageSink> (*make_writer)(rtl::TFile& file);
 };
 
 extern const TOutputFormat kOutputFormats[];

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "gcmfile/junk.h"
-#include "output/digest.h"
+#include "disc/junk.h"
+#include "verify/digest.h"
 
 namespace formats {
 namespace {

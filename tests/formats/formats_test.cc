@@ -142,7 +142,7 @@ TEST_F(FormatsTest, AFullDiskRaisesAnIoError) {
   for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(engine());
   struct Case {
     const char* name;
-    std::function<std::unique_ptr<TImageWriter>(rtl::TFile&)> make;
+    std::function<std::unique_ptr<TImageSink>(rtl::TFile&)> make;
   } cases[] = {
       {"rvz", [](rtl::TFile& file) { return std::make_unique<TRvzWriter>(file); }},
       {"ciso", [](rtl::TFile& file) { return std::make_unique<TCisoWriter>(file); }},
@@ -150,7 +150,7 @@ TEST_F(FormatsTest, AFullDiskRaisesAnIoError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     formats::ScratchFile out(dir_.Path("small"));
-    const std::unique_ptr<TImageWriter> writer = c.make(out.File());
+    const std::unique_ptr<TImageSink> writer = c.make(out.File());
     EXPECT_EQ(IoErrorCodeOf([&] { WriteThrough(*writer, noise, noise.size()); }),
               rtl::kErrorDiskFull);
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gcmfile/junk.h"
+#include "disc/junk.h"
 
 namespace formats {
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   try {
     rtl::TFile image = rtl::TFile::OpenRead(argv[2]);
     rtl::TTemporaryFile output(argv[3]);
-    std::unique_ptr<TImageWriter> writer;
+    std::unique_ptr<TImageSink> writer;
     if (format == "rvz") {
       TRvzSettings settings;
       if (argc > 4) settings.threads = static_cast<unsigned>(std::atoi(argv[4]));

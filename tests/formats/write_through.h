@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "formats/format_readers.h"
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 
 namespace formats {
 
 // Writes `image` in pieces of `piece` bytes, then ends it at `size`.
-inline void WriteThrough(TImageWriter& writer, const Bytes& image, std::uint64_t size,
+inline void WriteThrough(TImageSink& writer, const Bytes& image, std::uint64_t size,
                          std::size_t piece = 65536) {
   for (std::size_t at = 0; at < image.size(); at += piece) {
     writer.Write(image.data() + at, std::min(piece, image.size() - at));

@@ -9,9 +9,9 @@
 
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
-#include "gcmfile/damage_map.h"
-#include "gcmfile/salvaging_read.h"
 #include "interop/disc_tools.h"
+#include "rescue/damage_map.h"
+#include "rescue/salvaging_read.h"
 
 namespace {
 

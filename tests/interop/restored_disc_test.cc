@@ -5,15 +5,15 @@
 
 #include <vector>
 
+#include "disc/gcm_layout.h"
+#include "disc/junk_areas.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
-#include "gcmfile/block_reader.h"
-#include "gcmfile/byte_source.h"
 #include "gcmfile/fst_files.h"
-#include "gcmfile/gcm_layout.h"
-#include "gcmfile/junk_areas.h"
-#include "output/hashes.h"
+#include "io/block_reader.h"
+#include "io/byte_source.h"
+#include "verify/hashes.h"
 
 namespace {
 

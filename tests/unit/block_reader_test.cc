@@ -1,4 +1,4 @@
-#include "gcmfile/block_reader.h"
+#include "io/block_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gcmfile/byte_range.h"
+#include "io/byte_range.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gcmfile/damage_map.h"
+#include "rescue/damage_map.h"
 
 #include <gtest/gtest.h>
 

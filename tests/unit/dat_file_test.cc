@@ -1,4 +1,4 @@
-#include "gcmfile/dat_file.h"
+#include "verify/dat_file.h"
 
 #include <gtest/gtest.h>
 

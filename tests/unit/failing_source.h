@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/byte_range.h"
-#include "gcmfile/byte_source.h"
+#include "io/byte_range.h"
+#include "io/byte_source.h"
 #include "rtl/errors.h"
 
 class FailingSource : public TMemorySource {

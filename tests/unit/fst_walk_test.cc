@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixture/gcm_fixture.h"
-#include "gcmfile/byte_source.h"
+#include "io/byte_source.h"
 
 namespace {
 

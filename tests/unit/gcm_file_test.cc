@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture/gcm_fixture.h"
-#include "gcmfile/big_endian.h"
+#include "io/byte_order.h"
 #include "io_error_code.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "output/hashes.h"
+#include "verify/hashes.h"
 
 #include <gtest/gtest.h>
 

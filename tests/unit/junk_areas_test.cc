@@ -1,4 +1,4 @@
-#include "gcmfile/junk_areas.h"
+#include "disc/junk_areas.h"
 
 #include <gtest/gtest.h>
 

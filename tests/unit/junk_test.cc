@@ -1,4 +1,4 @@
-#include "gcmfile/junk.h"
+#include "disc/junk.h"
 
 #include <gtest/gtest.h>
 

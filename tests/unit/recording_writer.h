@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/image_writer.h"
+#include "gcmfile/image_sink.h"
 
-class TRecordingWriter : public TImageWriter {
+class TRecordingWriter : public TImageSink {
  public:
   std::vector<std::uint8_t> bytes;
   // Not 0, so that an image finished at 0 can be told from one never finished.

@@ -1,4 +1,4 @@
-#include "gcmfile/salvaging_read.h"
+#include "rescue/salvaging_read.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/title_text.h"
+#include "disc/title_text.h"
 
 #include <gtest/gtest.h>
 
