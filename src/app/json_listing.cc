@@ -10,12 +10,6 @@
 
 namespace {
 
-// Header bytes as text: they are ASCII on a real disc, and Windows-1252
-// keeps any other byte readable.
-std::string HeaderText(const std::string& bytes) {
-  return title_text::ToUtf8(title_text::DecodeTitle(bytes, false));
-}
-
 // The document with the C1 controls (U+0080 to U+009F) as \u escapes, which
 // JSON allows but does not ask for: a parser reads the same strings, and a
 // terminal that shows the document is not driven by them. In valid UTF-8 a
@@ -91,7 +85,7 @@ nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
       {"title", TitleFor(info, false)},
       {"game_id", HeaderText(id)},
       {"maker_code", HeaderText(id.substr(4, 2))},
-      {"region", HeaderText(id.substr(3, 1))},
+      {"region", RegionText(info)},
       {"disc_number", info.DiscNumber},
       {"version", info.Version},
       {"gamecube_magic", info.HasGameCubeMagic},
