@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/brief_listing.h"
 #include "app/dump.h"
 #include "app/gcm_report.h"
 #include "app/image_pipeline.h"
@@ -126,7 +127,7 @@ void WarnUnreadable(TLinePrinter& printer, const TGcmInfo& info) {
 // The lines above the images: the file, and where the images go.
 void WriteSelection(const TRun& run) {
   TLinePrinter& printer = run.printer;
-  if (run.options.command->plain) {
+  if (run.options.command->plain || run.options.brief) {
     printer.WriteLn("Selected file: \"" + printer.Shown(run.options.selected_file) + "\".");
   } else {
     printer.Write("Selected file: \"");
@@ -173,6 +174,13 @@ std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
 bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
                    TMissingFiles& missing) {
   TLinePrinter& printer = run.printer;
+  if (run.options.brief) {
+    printer.WriteLn(BriefLine(info, ErrorMessage(info.ReadErrorCode), printer.IsTerminal()));
+    const std::vector<TByteRange> damage = MappedDamage(run, info);
+    TImagePipeline pipeline(run, info);
+    WarnDamaged(printer, *run.container, info, damage, pipeline);
+    return info.ReadErrorCode != 0 || info.MissingBytes != 0 || !damage.empty();
+  }
   if (info.ReadErrorCode != 0) {
     WarnUnreadable(printer, info);
     return true;
@@ -320,6 +328,7 @@ TCommandResult RunEachImage(const TRun& run) {
   for (const TGcmInfo info : images) {
     damaged = ReportAndDump(run, info, names, missing) || damaged;
   }
+  if (run.options.brief) run.printer.WriteLn();
   return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }
 

@@ -106,6 +106,9 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
     WriteRefusal(printer, *refusal, program_name);
     return kExitRefused;
   }
+  if (options.layout == TLayout::kGames && !options.format->consoles_read) {
+    printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
+  }
   try {
     return RunOnContainer(printer, options, std::get<TCheckedPaths>(checked));
   } catch (const EOutputIsContainer& refusal) {

@@ -18,10 +18,10 @@ std::unique_ptr<TImageSink> Make(rtl::TFile& file) {
 }  // namespace
 
 const TOutputFormat kOutputFormats[] = {
-    {"iso", ".gcm", ".iso", Make<TIsoWriter>},
+    {"iso", ".gcm", ".iso", Make<TIsoWriter>, true},
 #ifdef ZOLVANE_DISC_FEATURES
-    {"rvz", ".rvz", ".rvz", Make<TRvzWriter>},
-    {"ciso", ".ciso", ".ciso", Make<TCisoWriter>},
+    {"rvz", ".rvz", ".rvz", Make<TRvzWriter>, false},
+    {"ciso", ".ciso", ".ciso", Make<TCisoWriter>, true},
 #endif
 };
 const std::size_t kOutputFormatCount = std::size(kOutputFormats);

@@ -15,6 +15,8 @@ struct TOutputFormat {
   const char* extension;
   // A writer of the format into `file`, which the caller created and names.
   std::unique_ptr<TImageSink> (*make_writer)(rtl::TFile& file);
+  // Nintendont and Swiss, which load games on the consoles, read it.
+  bool consoles_read;
 };
 
 extern const TOutputFormat kOutputFormats[];

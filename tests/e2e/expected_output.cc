@@ -69,7 +69,8 @@ std::string MoreCommands() {
          "bad "
          "areas are unreadable\n"
          "           --quiet                       no progress lines (the report and the done "
-         "line stay)\n";
+         "line stay)\n"
+         "           --brief                       one line per image in place of its report\n";
 }
 
 bool TargetIsWindows() {
