@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -161,10 +162,11 @@ TEST_F(ExtractTest, ImageStartingPastTheEndGivesAFileOfZeros) {
       .WriteTo(dir_.Path("wrapped.gcm"));
   ToolRun run = RunTool({"-e", "1", "wrapped.gcm"}, dir_.Root());
   EXPECT_NE(run.out.find(Expected("Start Offset...........: 0xFFFFFFF0\n")), std::string::npos);
-  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"______.gcm\"... [0/20000] - 0%\n"
-                                         "Dumping to \"______.gcm\" done !\n"));
+  // Its title and game ID are zeros, which leave nothing to name it by.
+  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"image_1.gcm\"... [0/20000] - 0%\n"
+                                         "Dumping to \"image_1.gcm\" done !\n"));
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_EQ(e2e::ReadFile(dir_.Path("______.gcm")), std::string(20000, '\0'));
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("image_1.gcm")), std::string(20000, '\0'));
 }
 
 TEST_F(ExtractTest, ImageWithoutFileSystemTableKeepsItsHeaderAndProgram) {
@@ -263,6 +265,48 @@ TEST_F(ExtractTest, RefusesToWriteOverTheContainerByAnyName) {
     EXPECT_EQ(run.out.find("done !"), std::string::npos);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(e2e::ReadFile(dir_.Path("out/" + own_name)), original);
+  }
+}
+
+TEST_F(ExtractTest, NamesThatNoFileSystemCanHoldAreMadeSafeInEveryLayout) {
+  // Windows opens "NUL .hack [GNHE01].iso" as the NUL device, trailing space
+  // or not; no title and a game ID of spaces leave nothing to name by.
+  GcmImage device;
+  device.title = "NUL .hack";
+  device.game_code = "GNHE01";
+  GcmImage nameless;
+  nameless.title = "";
+  nameless.game_code = "      ";
+  const fixture::Bytes images[] = {BuildGcm(device).bytes, BuildGcm(nameless).bytes};
+  Container()
+      .AddImage(0x8000, images[0])
+      .AddImage(0x100000, images[1])
+      .WriteTo(dir_.Path("names.gcm"));
+  const struct {
+    const char* layout;
+    const char* names[2];
+  } cases[] = {
+      {"flat", {"nul_.hack.gcm", "______.gcm"}},
+      {"library", {"_NUL .hack [GNHE01].iso", "Image 2.iso"}},
+      {"games", {"games/_NUL .hack [GNHE01]/game.iso", "games/Image 2/game.iso"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const std::string out = std::string("out-") + c.layout;
+    e2e::MakeDirectory(dir_.Path(out));
+    ToolRun run = RunTool({"-a", "names.gcm", out, "--layout", c.layout, "--quiet"}, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NE(run.out.find(std::string("Dumping to \"") + c.names[i] + "\" done !"),
+                std::string::npos)
+          << run.out;
+      const std::string copy = e2e::ReadFile(dir_.Path(out + "/" + c.names[i]));
+      EXPECT_TRUE(
+          copy.size() >= images[i].size() &&
+          std::equal(images[i].begin(), images[i].end(), copy.begin(),
+                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+          << c.names[i];
+    }
   }
 }
 
