@@ -51,7 +51,7 @@ TEST_F(ExtractTest, ExtractOneWritesTheImageAndTellsWhereItGoes) {
                               "Selected file: \"demo.gcm\".\n"
                               "Output dir: \"{cwd}{sep}out\"\n\n" +
                               e2e::kDemoReports[1] +
-                              "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
+                              "Dumping to \"puzzle_demo__part_2_.gcm\"... [35768/35768] - 100%\n"
                               "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                               e2e::kDoneLine));
   EXPECT_EQ(run.err, "");
@@ -72,16 +72,16 @@ TEST_F(ExtractTest, ExtractAllWritesEveryImageIntoTheWorkingDirectory) {
                      e2e::kDemoReports[0] +
                      "Dumping to \"zolvane_demo_adventure.gcm\"... [65536/169545] - 38%\n"
                      "Dumping to \"zolvane_demo_adventure.gcm\"... [131072/169545] - 77%\n"
-                     "Dumping to \"zolvane_demo_adventure.gcm\"... [196608/169545] - 115%\n"
+                     "Dumping to \"zolvane_demo_adventure.gcm\"... [169545/169545] - 100%\n"
                      "Dumping to \"zolvane_demo_adventure.gcm\" done !\n\n" +
                      e2e::kDemoReports[1] +
-                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
+                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [35768/35768] - 100%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                      e2e::kDemoReports[2] +
                      "Dumping to \"gzee01.gcm\"... [16908/16908] - 100%\n"
                      "Dumping to \"gzee01.gcm\" done !\n\n" +
                      e2e::kDemoReports[3] +
-                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
+                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [35768/35768] - 100%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                      e2e::kDoneLine));
   EXPECT_EQ(run.exit_code, 0);
@@ -123,7 +123,7 @@ TEST_F(ExtractTest, CopiesWholeBlocksAndCutsOrLengthensTheFileToTheImageSize) {
        Container().AddImage(0x8000, ImageOfSize(70000, "RUNS ON")).WithSize(0x80000), 0x8000, 70000,
        70000,
        "Dumping to \"runs_on.gcm\"... [65536/70000] - 93%\n"
-       "Dumping to \"runs_on.gcm\"... [131072/70000] - 187%\n"
+       "Dumping to \"runs_on.gcm\"... [70000/70000] - 100%\n"
        "Dumping to \"runs_on.gcm\" done !\n"},
       {"container ends inside the image",
        Container().AddImage(0x8000, ImageOfSize(200000, "CUT SHORT")).TruncatedTo(0x8000 + 100000),
@@ -180,10 +180,10 @@ TEST_F(ExtractTest, ImageWithoutFileSystemTableKeepsItsHeaderAndProgram) {
   ToolRun run = RunTool({"-e", "1", "empty.gcm"}, dir_.Root());
   const std::string size = std::to_string(built.dol_end);
   EXPECT_NE(run.out.find(Expected("Total GCM size.........: 0 byte(s)\n")), std::string::npos);
-  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"zolvane_test_disc.gcm\"... [65536/" + size +
-                                         "] - " + std::to_string(65536 * 100 / built.dol_end) +
-                                         "%\n"
-                                         "Dumping to \"zolvane_test_disc.gcm\" done !\n"));
+  EXPECT_EQ(DumpLines(run.out),
+            Expected("Dumping to \"zolvane_test_disc.gcm\"... [" + size + "/" + size +
+                     "] - 100%\n"
+                     "Dumping to \"zolvane_test_disc.gcm\" done !\n"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(e2e::ReadFile(dir_.Path("zolvane_test_disc.gcm")),
             Slice("empty.gcm", 0x8000, built.dol_end));

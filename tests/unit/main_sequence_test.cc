@@ -88,7 +88,7 @@ TEST_F(MainSequenceTest, ExtractsOneImageWithItsProgressLines) {
                                  "\"... [131072/169545] - 77%\n"
                                  "Dumping to \"" +
                                  name +
-                                 "\"... [196608/169545] - 115%\n"
+                                 "\"... [169545/169545] - 100%\n"
                                  "Dumping to \"" +
                                  name +
                                  "\" done !\n\n"
@@ -276,7 +276,7 @@ TEST_F(MainSequenceTest, TestingWithHashesShowsItsProgressOnATerminalOnly) {
   printer_.terminal = true;
   EXPECT_EQ(Run({"-t", "<c>", "--hash"}), kExitDone);
   EXPECT_NE(
-      printer_.out.find("Testing #1... [196608/169545] - 115%\n#1 ZOLVANE DEMO ADVENTURE: OK"),
+      printer_.out.find("Testing #1... [169545/169545] - 100%\n#1 ZOLVANE DEMO ADVENTURE: OK"),
       std::string::npos)
       << printer_.out;
   printer_ = TRecordingPrinter();
