@@ -77,8 +77,12 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
   const std::string table_warning = TableWarning(container, images.size());
   if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
   if (!command.for_scripts) printer.WriteLn();
-  const TCommandResult result =
+  TCommandResult result =
       command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr, dat_file});
+  // A cut table is damage, also when no entry of it was read.
+  if (!table_warning.empty() && result == TCommandResult::kDone) {
+    result = TCommandResult::kDoneWithDamage;
+  }
   if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
     printer.WriteLn(command.closing_line);
   }
