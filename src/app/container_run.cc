@@ -80,5 +80,5 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                        shared.dat.get(), &shared, container_path});
   // A cut table is damage, also when no entry of it was read.
   return !table_warning.empty() && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
-                                                                    : result;
+                                                                   : result;
 }
