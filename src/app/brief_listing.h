@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "gcmfile/gcm_info.h"
+#include "app/image_result.h"
 
 // "#N  <ID6>  <region>  disc <d+1>  rev <v>  <extracted length>  <title>",
 // "  (incomplete)" after an image that lacks data; for an image that cannot
 // be read, "#N  cannot be read (<message>)". Text harmless on a terminal.
-std::string BriefLine(const TGcmInfo& info, const std::string& read_error, bool terminal);
+std::string BriefLine(const TImageResult& result, bool terminal);
 
 #endif  // ZOLVANE_APP_BRIEF_LISTING_H_
