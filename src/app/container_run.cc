@@ -75,6 +75,10 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   const std::string table_warning = TableWarning(container, images.size());
   if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
   if (!command.for_scripts) printer.WriteLn();
-  return command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr,
-                          shared.dat.get(), &shared, container_path});
+  const TCommandResult result =
+      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr,
+                       shared.dat.get(), &shared, container_path});
+  // A cut table is damage, also when no entry of it was read.
+  return !table_warning.empty() && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
+                                                                   : result;
 }

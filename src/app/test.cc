@@ -96,6 +96,5 @@ TCommandResult RunTest(const TRun& run) {
   run.printer.WriteLn();
   run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
                       std::to_string(damaged) + " damaged.");
-  return damaged == 0 && run.container->TableCutShort() == 0 ? TCommandResult::kDone
-                                                             : TCommandResult::kDoneWithDamage;
+  return damaged == 0 ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }
