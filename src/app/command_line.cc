@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "app/output_disk.h"
 #include "disc/title_text.h"
+#include "gcmfile/container_format.h"
 #include "rtl/files.h"
 #include "rtl/text.h"
 
@@ -63,6 +65,8 @@ const TOptionRow kOptions[] = {
      SetPath<&TOptions::map_file>},
     {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)",
      Set<&TOptions::quiet>},
+    {"--report", "FILE", "aet", "a CSV report of every image handled",
+     SetPath<&TOptions::report_file>},
     {"--brief", nullptr, "l", "one line per image in place of its report", Set<&TOptions::brief>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
@@ -185,7 +189,11 @@ std::vector<std::string> SortedMatches(const std::string& word) {
   return sorted;
 }
 
-constexpr std::string_view kContainerMagic = "COBRAMB1";
+// True when the file at `path` starts like a container.
+bool IsContainer(const std::string& path) {
+  return rtl::FileExists(path) &&
+         StartsLikeContainer(SystemOutputDisk().ReadFirstBytes(path, LongestContainerMagic()));
+}
 
 // The words that name the containers, patterns expanded in their places, and
 // the word after them (the directory of -a), or empty.
@@ -204,8 +212,7 @@ std::pair<std::vector<std::string>, std::string> SplitContainers(const TOptions&
       words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
       words.insert(words.begin() + static_cast<std::ptrdiff_t>(i), matches.begin(), matches.end());
     }
-    if (i != 0 && !every_word &&
-        !(rtl::FileExists(words[i]) && rtl::FileStartsWith(words[i], kContainerMagic))) {
+    if (i != 0 && !every_word && !IsContainer(words[i])) {
       break;
     }
   }

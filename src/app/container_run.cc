@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "app/image_lines.h"
+#include "app/json_listing.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
+#include "rtl/errors.h"
 #ifdef ZOLVANE_DISC_FEATURES
 #include "verify/dat_file.h"
 #endif
@@ -41,11 +43,34 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                             const TCheckedPaths& paths, const std::string& container_path,
                             TRunShared& shared) {
   const TCommandRow& command = *options.command;
-  TGcmFile container(container_path);
-  if (!container.IsMultiBoot()) {
-    WriteErrorFor(printer, &command, "This isn't a valid multiboot image.");
+  std::optional<TGcmFile> opened;
+  std::string head_error;
+  try {
+    opened.emplace(container_path);
+    if (!opened->IsMultiBoot()) head_error = "This isn't a valid multiboot image.";
+  } catch (const rtl::EInOutError& error) {
+    // One of several containers costs itself only.
+    if (!shared.several_containers) throw;
+    head_error = ErrorMessage(error.Code());
+    opened.reset();
+  }
+  if (!head_error.empty()) {
+    if (!shared.several_containers) {
+      WriteErrorFor(printer, &command, head_error);
+    } else if (command.for_scripts) {
+      WriteJsonContainerError(printer, shared, container_path, head_error);
+    } else {
+      WriteSelectedFile(printer, options, container_path);
+      if (opened) {
+        WriteErrorFor(printer, &command, head_error);
+      } else {
+        printer.WriteErrLn("Warning: \"" + printer.ShownOnErr(container_path) +
+                           "\" cannot be read: " + head_error + ".");
+      }
+    }
     return TCommandResult::kNothingDone;
   }
+  TGcmFile& container = *opened;
   std::optional<TDamageMap> damage;
   if (!options.map_file.empty()) {
     damage = TDamageMap::Load(options.map_file);

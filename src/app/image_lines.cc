@@ -1,7 +1,9 @@
 #include "app/image_lines.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "app/image_reading.h"
 #include "app/titles.h"
 #include "rescue/damage_map.h"
 #include "rtl/errors.h"
@@ -17,11 +19,14 @@ void WarnImage(TLinePrinter& printer, const TGcmInfo& info, const std::string& r
 // "  <label>: <path>" for each file listed, then how many more there are.
 void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
                     const TFileList& files) {
-  for (const std::string& path : files.first) {
-    printer.WriteErrLn("  " + label + ": " + TextFor(info, path, printer.ErrIsTerminal()));
+  // The report may have asked for every file; a warning names a few.
+  const std::size_t shown = std::min(files.first.size(), kListedFiles);
+  for (std::size_t i = 0; i < shown; ++i) {
+    printer.WriteErrLn("  " + label + ": " +
+                       TextFor(info, files.first[i], printer.ErrIsTerminal()));
   }
-  if (files.count > files.first.size()) {
-    printer.WriteErrLn("  and " + std::to_string(files.count - files.first.size()) + " more");
+  if (files.count > shown) {
+    printer.WriteErrLn("  and " + std::to_string(files.count - shown) + " more");
   }
 }
 
@@ -78,15 +83,19 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
   return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
 }
 
-void WriteSelection(const TRun& run) {
-  TLinePrinter& printer = run.printer;
-  if (run.options.command->plain || run.options.brief) {
-    printer.WriteLn("Selected file: \"" + printer.Shown(run.container_path) + "\".");
+void WriteSelectedFile(TLinePrinter& printer, const TOptions& options, std::string_view path) {
+  if (options.command->plain || options.brief) {
+    printer.WriteLn("Selected file: \"" + printer.Shown(path) + "\".");
   } else {
     printer.Write("Selected file: \"");
-    printer.WriteColored(printer.Shown(run.container_path), kLightGreen);
+    printer.WriteColored(printer.Shown(path), kLightGreen);
     printer.WriteLn("\".");
   }
+}
+
+void WriteSelection(const TRun& run) {
+  TLinePrinter& printer = run.printer;
+  WriteSelectedFile(printer, run.options, run.container_path);
   if (run.options.command->writes_files) {
     printer.Write("Output dir: \"");
     printer.WriteColored(printer.Shown(run.paths.output_dir), kLightGreen);

@@ -51,17 +51,25 @@ void AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
 
 // Writes whole lines of the document, C1 controls escaped, line by line so
 // that every line ends as the platform's lines do.
+// With several containers, each container's object stands indented in the
+// document's array.
 struct TDocumentWriter {
   TLinePrinter& printer;
+  std::string indent;
+
+  TDocumentWriter(TLinePrinter& to, const TRunShared& shared)
+      : printer(to), indent(shared.several_containers ? "    " : "") {}
 
   void Write(const std::string& lines) const {
     const std::string escaped = EscapeC1Controls(lines);
     std::size_t start = 0;
     for (std::size_t end; (end = escaped.find('\n', start)) != std::string::npos; start = end + 1) {
-      printer.WriteLn(std::string_view(escaped).substr(start, end - start));
+      printer.WriteLn(indent + std::string(std::string_view(escaped).substr(start, end - start)));
     }
-    printer.WriteLn(std::string_view(escaped).substr(start));
+    printer.WriteLn(indent + std::string(std::string_view(escaped).substr(start)));
   }
+  // The container's object ends; a comma when another follows.
+  void End(const TRunShared& shared) const { Write(shared.last_container ? "}" : "},"); }
 };
 
 // The document names at most this many damaged files of an image, so that
@@ -98,6 +106,7 @@ nlohmann::ordered_json ImageObject(const TImageResult& result) {
         {"start_offset", info.Offset},
         {"readable", false},
         {"error", rtl::InOutErrorMessage(result.read_error_code)},
+        {"status", StatusWord(StatusOf(result))},
     };
   }
   const std::string id = info.GameId();
@@ -124,6 +133,7 @@ nlohmann::ordered_json ImageObject(const TImageResult& result) {
       {"complete", info.MissingBytes == 0},
       {"missing_bytes", info.MissingBytes},
       {"output_name", result.output_name},
+      {"status", StatusWord(StatusOf(result))},
   };
   if (!result.damaged_files.first.empty()) {
     std::vector<std::string> paths;
@@ -138,8 +148,27 @@ nlohmann::ordered_json ImageObject(const TImageResult& result) {
 
 }  // namespace
 
+void BeginJsonContainers(TLinePrinter& printer) {
+  printer.WriteLn("{");
+  printer.WriteLn("  \"containers\": [");
+}
+
+void EndJsonContainers(TLinePrinter& printer) {
+  printer.WriteLn("  ]");
+  printer.WriteLn("}");
+}
+
+void WriteJsonContainerError(TLinePrinter& printer, const TRunShared& shared,
+                             const std::string& container_path, const std::string& message) {
+  const TDocumentWriter document(printer, shared);
+  document.Write("{\n  \"container\": " +
+                 nlohmann::ordered_json(title_text::ValidUtf8(container_path)).dump() +
+                 ",\n  \"error\": " + nlohmann::ordered_json(message).dump());
+  document.End(shared);
+}
+
 TCommandResult RunJson(const TRun& run) {
-  const TDocumentWriter document{run.printer};
+  const TDocumentWriter document(run.printer, *run.shared);
   const TGcmList& images = run.container->GetGcmList();
   const std::string table_warning = TableWarning(*run.container, images.size());
   document.Write("{\n  \"container\": " +
@@ -149,7 +178,7 @@ TCommandResult RunJson(const TRun& run) {
   }
   bool damaged = !table_warning.empty();
   if (images.empty()) {
-    document.Write("  \"images\": []\n}");
+    document.Write("  \"images\": []");
   } else {
     document.Write("  \"images\": [");
     TMissingFiles missing;
@@ -164,7 +193,8 @@ TCommandResult RunJson(const TRun& run) {
       run.shared->Tell(result);
       damaged = IsDamage(result) || damaged;
     }
-    document.Write("  ]\n}");
+    document.Write("  ]");
   }
+  document.End(*run.shared);
   return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }

@@ -9,14 +9,14 @@
 TCommandResult RunList(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TMissingFiles missing;
+  TMissingFiles missing(ListedFiles(run));
   for (const TGcmInfo info : run.container->GetGcmList()) {
     TImageResult result = AnalysedResult(info, *run.container, missing);
     if (!result.headers_unreadable) {
       if (!run.options.brief) ShowGcmInfo(run.printer, info);
       TImagePipeline pipeline(run, info);
       result.checks = pipeline.Checks();
-      AddDamage(result, *run.container, MappedDamage(run, info), pipeline);
+      AddDamage(result, *run.container, MappedDamage(run, info), pipeline, ListedFiles(run));
     }
     if (run.options.brief) {
       run.printer.WriteLn(BriefLine(result, run.printer.IsTerminal()));

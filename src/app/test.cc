@@ -41,7 +41,7 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
   }
   result.checks = pipeline.Checks();
   if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, *run.container, std::move(unreadable), pipeline);
+  AddDamage(result, *run.container, std::move(unreadable), pipeline, ListedFiles(run));
   return result;
 }
 
@@ -86,7 +86,7 @@ TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0;
-  TMissingFiles missing;
+  TMissingFiles missing(ListedFiles(run));
   for (const TGcmInfo info : images) {
     std::size_t progress_width = 0;
     const TImageResult result = TestImage(run, info, missing, progress_width);

@@ -70,6 +70,7 @@ std::string MoreCommands() {
          "areas are unreadable\n"
          "           --quiet                       no progress lines (the report and the done "
          "line stay)\n"
+         "           --report FILE                 a CSV report of every image handled\n"
          "           --brief                       one line per image in place of its report\n";
 }
 

@@ -206,6 +206,13 @@ TEST_F(CheckPathsTest, ALaterWordIsAContainerOnlyWhenItIsOne) {
       // One mapfile describes one container.
       {{"-l", "a.gcm", "--map", "note.txt"}, "a.gcm "},
       {{"-l", "a.gcm", "b.gcm", "--map", "note.txt"}, "refusal 2 (--map)"},
+      // The report is never one of the run's other files.
+      {{"-t", "a.gcm", "--report", "report.csv"}, "a.gcm "},
+      {{"-t", "a.gcm", "b.gcm", "--report", "./b.gcm"}, "refusal 6 (./b.gcm) as the container"},
+      {{"-a", "a.gcm", "out", "--report", "out/../new.csv", "--map", "new.csv"},
+       "refusal 4 (new.csv)"},
+      {{"-t", "a.gcm", "--map", "note.txt", "--report", "note.txt"},
+       "refusal 6 (note.txt) as --map"},
   };
   for (const auto& c : cases) {
     std::string args;
