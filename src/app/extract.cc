@@ -4,6 +4,7 @@
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
 #include "app/image_reading.h"
+#include "app/progress_line.h"
 
 namespace {
 
@@ -21,17 +22,14 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   settings.format = run.options.format;
   settings.skip_existing = run.options.skip_existing;
   settings.copy = CopySettingsFor(run, pipeline);
-  printer.MarkLineStart();
-  TDumpResult dump;
-  {
-    const TRapidUpdatesDuring rapid_updates(printer);
-    dump = DumpGcm(*run.container, info, run.paths.output_dir, name, settings, pipeline,
-                   [&](std::uint64_t copied, std::uint64_t total) {
-                     if (run.options.quiet) return;
-                     printer.ReturnToLineStart();
-                     WriteProgress(printer, shown_name, copied, total);
-                   });
-  }
+  TProgressLine progress(printer, [&](std::uint64_t copied, std::uint64_t total) {
+    WriteProgress(printer, shown_name, copied, total);
+  });
+  const TDumpResult dump = DumpGcm(*run.container, info, run.paths.output_dir, name, settings,
+                                   pipeline, [&](std::uint64_t copied, std::uint64_t total) {
+                                     if (!run.options.quiet) progress.Update(copied, total);
+                                   });
+  progress.Finish();
   result.skipped = dump.skipped;
   result.read_error_code = dump.read_error_code;
   if (dump.read_error_code != 0) return result;
