@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/container_run.h"
-#include "app/dump.h"
+#include "app/output_placement.h"
 #include "app/run.h"
 #include "app/screens.h"
 
