@@ -1,0 +1,99 @@
+// -a and -e: images reported and copied into the output directory.
+#include "app/commands.h"
+#include "app/gcm_report.h"
+#include "app/image_lines.h"
+#include "app/image_reading.h"
+#include "app/output_placement.h"
+#include "gcmfile/container_format.h"
+
+namespace {
+
+// Copies the image under its name, the progress line rewritten after every
+// block; its result.
+TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
+  TImageResult result = AnalysedResult(info, *run.container, missing);
+  if (result.headers_unreadable) return result;
+  TLinePrinter& printer = run.printer;
+  ShowGcmInfo(printer, info);
+  TImagePipeline pipeline(run, info);
+  TOutputDisk& disk = *run.shared->disk;
+  TPlacement placement;
+  placement.output_dir = run.paths.output_dir;
+  placement.relative_path = run.shared->names->NameFor(info);
+  placement.skip_existing = run.options.skip_existing;
+  placement.is_container = [&](const std::string& path) {
+    return run.container->IsStoredAt(path) ||
+           StartsLikeContainer(disk.ReadFirstBytes(path, LongestContainerMagic()));
+  };
+  const std::string shown_name = printer.Shown(placement.relative_path);
+  TCopyReport copy;
+  TPlacedOutput placed;
+  printer.MarkLineStart();
+  try {
+    const TRapidUpdatesDuring rapid_updates(printer);
+    placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
+      const auto writer = file.MakeWriter(*run.options.format);
+      copy = run.container->CopyImage(info, pipeline.Writer(writer.get()),
+                                      CopySettingsFor(run, pipeline),
+                                      [&](std::uint64_t copied, std::uint64_t total) {
+                                        if (run.options.quiet) return;
+                                        printer.ReturnToLineStart();
+                                        WriteProgress(printer, shown_name, copied, total);
+                                      });
+      return info.MissingBytes != 0 || !copy.unreadable.empty() ||
+             !pipeline.Checks().not_whole_reason.empty();
+    });
+  } catch (const EImageReadError& error) {
+    result.read_error_code = error.Code();
+    return result;
+  }
+  result.checks = pipeline.Checks();
+  result.skipped = placed.skipped;
+  result.written = !placed.skipped;
+  result.output_name = placed.name;
+  if (placed.kept_existing) result.taken_name = placement.relative_path;
+  AddDamage(result, *run.container, copy.unreadable, pipeline);
+  return result;
+}
+
+// Extracts and shows the image; true when it counts as damage.
+bool HandleImage(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
+  const TImageResult result = ExtractImage(run, info, missing);
+  WriteImageEnd(run.printer, result);
+  run.shared->Tell(result);
+  return IsDamage(result);
+}
+
+TCommandResult Outcome(bool damaged) {
+  return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
+}
+
+}  // namespace
+
+TCommandResult RunExtractAll(const TRun& run) {
+  WriteSelection(run);
+  bool damaged = false;
+  TMissingFiles missing;
+  for (const TGcmInfo info : run.container->GetGcmList()) {
+    damaged = HandleImage(run, info, missing) || damaged;
+  }
+  return Outcome(damaged);
+}
+
+TCommandResult RunExtractOne(const TRun& run) {
+  WriteSelection(run);
+  const TGcmList& images = run.container->GetGcmList();
+  const std::int32_t number = run.options.gcm_number;
+  if (number < 1 || static_cast<std::size_t>(number) > images.size()) {
+    run.printer.WriteError("GCM #" + std::to_string(number) + " doesn't exists. Stop.");
+    return TCommandResult::kNothingDone;
+  }
+  // The images before it take their names first, as with -a.
+  const auto index = static_cast<std::size_t>(number - 1);
+  for (std::size_t i = 0; i < index; ++i) {
+    const TGcmInfo before = images[i];
+    if (before.ReadErrorCode == 0) run.shared->names->NameFor(before);
+  }
+  TMissingFiles missing;
+  return Outcome(HandleImage(run, images[index], missing));
+}
