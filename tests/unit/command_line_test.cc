@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rtl/files.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ class CheckPathsTest : public testing::Test {
     const auto checked = CheckPaths(*options);
     if (const auto* refusal = std::get_if<TRefusal>(&checked)) {
       std::string subject = refusal->subject;
-      if (subject.rfind(dir_.u8string(), 0) == 0)
-        subject = "~" + subject.substr(dir_.u8string().size());
+      if (subject.rfind(Utf8Text(dir_), 0) == 0)
+        subject = "~" + subject.substr(Utf8Text(dir_).size());
       return "refusal " + std::to_string(refusal->kind) + " (" + subject + ")" +
              (refusal->given_as.empty() ? "" : " as " + refusal->given_as);
     }
@@ -171,7 +172,7 @@ class CheckPathsTest : public testing::Test {
       text += container.path + (container.given_before ? "* " : " ");
     }
     if (!paths.output_dir.empty()) {
-      text += "into ~" + paths.output_dir.substr(rtl::ExpandFileName(dir_.u8string()).size());
+      text += "into ~" + paths.output_dir.substr(rtl::ExpandFileName(Utf8Text(dir_)).size());
     }
     return text;
   }

@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "utf8_path.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,7 +41,7 @@ class CsvReportTest : public testing::Test {
     fs::create_directory(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string Path() const { return (dir_ / "report.csv").u8string(); }
+  std::string Path() const { return Utf8Text(dir_ / "report.csv"); }
   std::string Read() const {
     std::ostringstream bytes;
     bytes << std::ifstream(dir_ / "report.csv", std::ios::binary).rdbuf();
