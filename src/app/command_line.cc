@@ -60,6 +60,10 @@ const TOptionRow kOptions[] = {
      SetPath<&TOptions::map_file>},
     {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)",
      Set<&TOptions::quiet>},
+    {"--scan", nullptr, "laetj", "find the images by their headers, not by the table",
+     Set<&TOptions::scan>},
+    {"--domain", "FILE", "lt", "write a GNU ddrescue domain mapfile of the areas that matter",
+     SetPath<&TOptions::domain_file>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
 

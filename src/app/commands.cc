@@ -57,14 +57,19 @@ TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<T
   return list;
 }
 
-// "  <label>: <path>" for each file listed, then how many more there are.
+// "  <label>: <path>" for each file listed, then how many more there are:
+// under a warning on standard error, or under a -t line on standard output.
 void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
-                    const TFileList& files) {
+                    const TFileList& files, bool to_output = false) {
+  const auto write = [&](const std::string& line) {
+    to_output ? printer.WriteLn(line) : printer.WriteErrLn(line);
+  };
+  const bool terminal = to_output ? printer.IsTerminal() : printer.ErrIsTerminal();
   for (const std::string& path : files.first) {
-    printer.WriteErrLn("  " + label + ": " + TextFor(info, path, printer.ErrIsTerminal()));
+    write("  " + label + ": " + TextFor(info, path, terminal));
   }
   if (files.count > files.first.size()) {
-    printer.WriteErrLn("  and " + std::to_string(files.count - files.first.size()) + " more");
+    write("  and " + std::to_string(files.count - files.first.size()) + " more");
   }
 }
 
@@ -76,6 +81,21 @@ struct TMissingFiles {
   TFileList files;
 };
 
+// The files of an incomplete image that lie past the container's end.
+const TFileList& MissingFilesOf(TGcmFile& container, const TGcmInfo& info,
+                                TMissingFiles& missing) {
+  // Only the highest start can run past the container's end; a table may
+  // name it many times.
+  if (missing.start != info.Offset || missing.number == 0) {
+    missing.start = info.Offset;
+    missing.number = info.Number;
+    missing.files = info.MissingBytes != 0 && info.CutByNumber == 0
+                        ? FilesIn(container, info, {{container.Size(), UINT64_MAX}})
+                        : TFileList{};
+  }
+  return missing.files;
+}
+
 void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
                       TMissingFiles& missing) {
   if (info.MissingBytes == 0) return;
@@ -84,38 +104,57 @@ void WarnIfIncomplete(TLinePrinter& printer, TGcmFile& container, const TGcmInfo
                                 : "the start of GCM #" + std::to_string(info.CutByNumber);
   WarnImage(printer, info,
             " is incomplete: " + MissingPart(info) + " of its data lie past " + where + ".");
-  if (info.CutByNumber != 0) return;
-  // Only the highest start can run past the container's end; a table may
-  // name it many times.
-  if (missing.start != info.Offset || missing.number == 0) {
-    missing.start = info.Offset;
-    missing.number = info.Number;
-    missing.files = FilesIn(container, info, {{container.Size(), UINT64_MAX}});
-  }
-  WriteFileLines(printer, info, "missing", missing.files);
+  WriteFileLines(printer, info, "missing", MissingFilesOf(container, info, missing));
 }
 
-// The run-time error's message as a warning quotes it.
+}  // namespace
+
 std::string ErrorMessage(int code) {
   if (code == kErrorInsideBadArea) return "inside a bad area of the mapfile";
+  if (code == kErrorNotYetRescued) return "not yet rescued (see the mapfile)";
   std::string message = rtl::InOutErrorMessage(code);
   if (!message.empty() && message.back() == '.') message.pop_back();
   return message;
 }
 
+namespace {
+
+// The damage of an image: the sectors that it needs among the unreadable
+// ones, told apart as the map tells them.
+struct TImageDamage {
+  std::vector<TByteRange> sectors;
+  TSectorCounts counts;
+};
+
+TImageDamage JudgeDamage(const TRun& run, const TGcmInfo& info,
+                         const std::vector<TByteRange>& unreadable) {
+  static const TDamageMap kNoDamage;
+  TImageDamage damage;
+  damage.sectors = run.container->NeededSectors(info, unreadable);
+  damage.counts = (run.damage ? *run.damage : kNoDamage).CountSectors(damage.sectors);
+  return damage;
+}
+
+// "K unreadable sector(s)", or how many ddrescue has not finished yet.
+std::string DamageText(const TSectorCounts& counts) {
+  if (counts.unfinished == 0) return std::to_string(counts.unreadable) + " unreadable sector(s)";
+  return std::to_string(counts.Total()) + " sector(s) not rescued (" +
+         std::to_string(counts.unreadable) + " unreadable, " + std::to_string(counts.unfinished) +
+         " not yet finished by ddrescue)";
+}
+
 // "Warning: GCM #N ("<title>"): K unreadable sector(s)." and the files that
-// the `unreadable` container ranges touch; nothing when there are none.
+// the damage touches; nothing when there is none.
 void WarnDamaged(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-                 const std::vector<TByteRange>& unreadable, TImagePipeline& pipeline) {
-  if (unreadable.empty()) return;
+                 const TImageDamage& damage, TImagePipeline& pipeline) {
+  if (damage.sectors.empty()) return;
   std::string restored;
   if (pipeline.WholeSize() != 0) {
-    restored = ", " + std::to_string(pipeline.JunkSectors(unreadable)) + " of them junk, restored";
+    restored =
+        ", " + std::to_string(pipeline.JunkSectors(damage.sectors)) + " of them junk, restored";
   }
-  WarnImage(
-      printer, info,
-      ": " + std::to_string(CountSectors(unreadable)) + " unreadable sector(s)" + restored + ".");
-  WriteFileLines(printer, info, "damaged", FilesIn(container, info, unreadable));
+  WarnImage(printer, info, ": " + DamageText(damage.counts) + restored + ".");
+  WriteFileLines(printer, info, "damaged", FilesIn(container, info, damage.sectors));
 }
 
 void WarnUnreadable(TLinePrinter& printer, const TGcmInfo& info) {
@@ -197,8 +236,9 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
     if (const std::string line = HashLine(checks); !line.empty()) printer.WriteLn(line);
     damaged = damaged || (checks.dat_asked && !dump.skipped && !checks.dat_match);
     WarnIfIncomplete(printer, *run.container, info, missing);
-    WarnDamaged(printer, *run.container, info, dump.copy.unreadable, pipeline);
-    damaged = damaged || !dump.copy.unreadable.empty();
+    const TImageDamage damage = JudgeDamage(run, info, dump.copy.unreadable);
+    WarnDamaged(printer, *run.container, info, damage, pipeline);
+    damaged = damaged || !damage.sectors.empty();
     if (!checks.not_whole_reason.empty()) {
       WarnImage(printer, info, " cannot be made a whole disc: " + checks.not_whole_reason + ".");
       damaged = true;
@@ -212,8 +252,9 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
   return damaged;
 }
 
-// One line per table entry; true when the image is damaged.
-bool TestImage(const TRun& run, const TGcmInfo& info) {
+// One line per table entry, and under it its hashes and the files it lacks;
+// true when the image is damaged.
+bool TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
   TLinePrinter& printer = run.printer;
   const std::string number = "#" + std::to_string(info.Number);
   if (info.ReadErrorCode != 0) {
@@ -256,16 +297,20 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
     }
     if (show_progress) printer.ReturnToLineStart();
   }
-  if (!unreadable.empty()) add(std::to_string(CountSectors(unreadable)) + " unreadable sector(s)");
+  const TImageDamage damage = JudgeDamage(run, info, unreadable);
+  if (!damage.sectors.empty()) add(DamageText(damage.counts));
   std::string line = number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                      (problems.empty() ? "OK" : problems);
   // Blanks over what is left of a longer progress line.
   if (line.size() < progress_width) line.resize(progress_width, ' ');
   printer.WriteLn(line);
-  if (!read) return !problems.empty();
   const TImageChecks& checks = pipeline.Checks();
-  printer.WriteLn(HashLine(checks));
-  return !problems.empty() || (checks.dat_asked && !checks.dat_match);
+  if (read) printer.WriteLn(HashLine(checks));
+  WriteFileLines(printer, info, "missing", MissingFilesOf(*run.container, info, missing), true);
+  if (!damage.sectors.empty()) {
+    WriteFileLines(printer, info, "damaged", FilesIn(*run.container, info, damage.sectors), true);
+  }
+  return !problems.empty() || (read && checks.dat_asked && !checks.dat_match);
 }
 
 }  // namespace
@@ -295,15 +340,17 @@ TImageChecks CheckImage(const TRun& run, const TGcmInfo& info) {
   return pipeline.Checks();
 }
 
-std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info) {
-  const std::vector<TByteRange> unreadable = MappedDamage(run, info);
-  if (unreadable.empty()) return {};
-  std::vector<std::string> paths;
+TMappedDamage MappedDamageOf(const TRun& run, const TGcmInfo& info) {
+  TMappedDamage mapped;
+  mapped.counted = run.damage != nullptr || run.options.salvage;
+  const TImageDamage damage = JudgeDamage(run, info, MappedDamage(run, info));
+  mapped.sectors = damage.counts;
+  if (damage.sectors.empty()) return mapped;
   for (const std::string& path :
-       FilesIn(*run.container, info, unreadable, kListedJsonFiles).first) {
-    paths.push_back(TextFor(info, path, false));
+       FilesIn(*run.container, info, damage.sectors, kListedJsonFiles).first) {
+    mapped.files.push_back(TextFor(info, path, false));
   }
-  return paths;
+  return mapped;
 }
 
 TOutputNames OutputNamesFor(const TRun& run) {
@@ -347,10 +394,12 @@ TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0;
-  for (const TGcmInfo info : images) damaged += TestImage(run, info) ? 1 : 0;
+  TMissingFiles missing;
+  for (const TGcmInfo info : images) damaged += TestImage(run, info, missing) ? 1 : 0;
+  // A cut table, or one that the scan contradicts, is one more damaged.
+  if (run.container->TableCutShort() != 0 || run.container->TableDisagrees()) ++damaged;
   run.printer.WriteLn();
   run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
                       std::to_string(damaged) + " damaged.");
-  return damaged == 0 && run.container->TableCutShort() == 0 ? TCommandResult::kDone
-                                                             : TCommandResult::kDoneWithDamage;
+  return damaged == 0 ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

@@ -17,9 +17,14 @@ TCommandResult RunEachImage(const TRun& run);
 TCommandResult RunExtractOne(const TRun& run);
 TCommandResult RunTest(const TRun& run);
 
-// The files of the image that the bad areas of --map's mapfile touch, their
-// paths decoded like titles; none without a map.
-std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info);
+// What the bad areas of --map's mapfile damage of an image: its sectors,
+// and its files with their paths decoded like titles; none without a map.
+struct TMappedDamage {
+  bool counted = false;  // --map or --salvage: the counts are told
+  TSectorCounts sectors;
+  std::vector<std::string> files;
+};
+TMappedDamage MappedDamageOf(const TRun& run, const TGcmInfo& info);
 
 // Reads the image through the pipeline that --full, --hash and --dat ask
 // for, writing nothing; what the pipeline found.
@@ -27,6 +32,10 @@ TImageChecks CheckImage(const TRun& run, const TGcmInfo& info);
 
 // The output names of the container's images, in the layout and format asked.
 TOutputNames OutputNamesFor(const TRun& run);
+
+// A read error's message as a warning quotes it, without its full stop; the
+// map's own codes too.
+std::string ErrorMessage(int code);
 
 // What a warning says of a table cut short after `entries` entries (without
 // "Warning: "); empty for a whole table.

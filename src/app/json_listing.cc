@@ -74,13 +74,16 @@ struct TDocumentWriter {
 };
 
 nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
-                                   const TDamagedFiles& damaged_files) {
+                                   const TDamageOf& damage_of) {
   if (info.ReadErrorCode != 0) {
     return {
         {"number", info.Number},
         {"start_offset", info.Offset},
         {"readable", false},
-        {"error", rtl::InOutErrorMessage(info.ReadErrorCode)},
+        {"error", info.ReadErrorCode == kErrorInsideBadArea ||
+                          info.ReadErrorCode == kErrorNotYetRescued
+                      ? ErrorMessage(info.ReadErrorCode)
+                      : rtl::InOutErrorMessage(info.ReadErrorCode)},
     };
   }
   const std::string id = info.GameId();
@@ -108,8 +111,12 @@ nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
       {"missing_bytes", info.MissingBytes},
       {"output_name", names.NameFor(info)},
   };
-  const std::vector<std::string> damaged = damaged_files(info);
-  if (!damaged.empty()) image["damaged_files"] = damaged;
+  const TMappedDamage damage = damage_of(info);
+  if (damage.counted) {
+    image["unreadable_sectors"] = damage.sectors.unreadable;
+    image["untried_sectors"] = damage.sectors.unfinished;
+  }
+  if (!damage.files.empty()) image["damaged_files"] = damage.files;
   return image;
 }
 
@@ -117,7 +124,7 @@ nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
 
 bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
                       const TGcmList& images, TOutputNames names, const std::string& table_warning,
-                      const TDamagedFiles& damaged_files, const TChecksOf& checks) {
+                      const TDamageOf& damage_of, const TChecksOf& checks) {
   const TDocumentWriter document{printer};
   document.Write("{\n  \"container\": " +
                  nlohmann::ordered_json(title_text::ValidUtf8(container_path)).dump() + ",");
@@ -132,7 +139,7 @@ bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
   document.Write("  \"images\": [");
   for (std::size_t index = 0; index < images.size(); ++index) {
     const TGcmInfo info = images[index];
-    nlohmann::ordered_json image = ImageObject(info, names, damaged_files);
+    nlohmann::ordered_json image = ImageObject(info, names, damage_of);
     complete = complete && info.ReadErrorCode == 0 && info.MissingBytes == 0 &&
                !image.contains("damaged_files");
     if (checks && info.ReadErrorCode == 0) complete = AddChecks(checks(info), image) && complete;
@@ -152,7 +159,7 @@ TCommandResult RunJson(const TRun& run) {
   const bool complete = WriteJsonListing(
       run.printer, run.options.selected_file, images, OutputNamesFor(run),
       TableWarning(*run.container, images.size()),
-      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); },
+      [&](const TGcmInfo& info) { return MappedDamageOf(run, info); },
       [&](const TGcmInfo& info) { return CheckImage(run, info); });
   return complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/commands.h"
 #include "app/image_pipeline.h"
 #include "app/line_printer.h"
 #include "app/output_naming.h"
@@ -17,15 +18,16 @@
 // `printer`, each image's object as its record is made: the report's
 // numbers, the disc header's identity, the extraction plan and the output
 // name that `names` give; valid UTF-8 whatever the titles and the path hold.
-// `damaged_files` gives the files of an image that a mapfile marks damaged.
+// `damage_of` gives the sectors and files of an image that a mapfile marks
+// damaged.
 // True when no image lacks data, cannot be read, is damaged or fails its
 // checks, and the table is whole.
-using TDamagedFiles = std::function<std::vector<std::string>(const TGcmInfo& info)>;
+using TDamageOf = std::function<TMappedDamage(const TGcmInfo& info)>;
 // `checks` reads an image for --full, --hash and --dat.
 using TChecksOf = std::function<TImageChecks(const TGcmInfo& info)>;
 bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
                       const TGcmList& images, TOutputNames names, const std::string& table_warning,
-                      const TDamagedFiles& damaged_files, const TChecksOf& checks = {});
+                      const TDamageOf& damage_of, const TChecksOf& checks = {});
 
 // -j: the document alone on standard output.
 TCommandResult RunJson(const TRun& run);
