@@ -15,9 +15,9 @@
 
 struct TContainerFormat {
   const char* name;
-  std::string_view magic;       // the bytes the file starts with
-  std::uint64_t table_offset;   // where the image table starts
-  std::uint64_t entry_size;     // bytes of one entry, up to 4
+  std::string_view magic;      // the bytes the file starts with
+  std::uint64_t table_offset;  // where the image table starts
+  std::uint64_t entry_size;    // bytes of one entry, up to 4
 
   // The bytes of table entry `index` (from 0): plain file positions, which
   // never wrap back onto the head of a container larger than 4 GiB.

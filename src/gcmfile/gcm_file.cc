@@ -94,8 +94,8 @@ void TGcmFile::ScanImages() {
                 scanned_.push_back(start);
                 index_.Add(start, static_cast<std::int32_t>(scanned_.size()));
                 const TAnalysed& analysed = AnalysedAt(start);
-                return position + (analysed.read_error_code != 0 ? kSectorSize
-                                                                 : ScanSpan(analysed.analysis));
+                return position +
+                       (analysed.read_error_code != 0 ? kSectorSize : ScanSpan(analysed.analysis));
               });
   index_.Finish();
   FList.count_ = scanned_.size();

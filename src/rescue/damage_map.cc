@@ -274,8 +274,7 @@ std::vector<TByteRange> SectorsTouching(const std::vector<TByteRange>& ranges,
   const std::uint64_t reach = SectorCeil(end);
   for (auto range = FirstAfter(ranges, SectorFloor(position));
        range != ranges.end() && range->start < reach; ++range) {
-    const std::uint64_t first =
-        range->start >= data_end ? range->start : SectorFloor(range->start);
+    const std::uint64_t first = range->start >= data_end ? range->start : SectorFloor(range->start);
     AppendRange(sectors, {std::max(first, position), std::min(SectorCeil(range->end), end)});
   }
   return sectors;
@@ -283,7 +282,9 @@ std::vector<TByteRange> SectorsTouching(const std::vector<TByteRange>& ranges,
 
 }  // namespace
 
-void TDamageMap::SetDataEnd(std::uint64_t end) { data_end_ = end; }
+void TDamageMap::SetDataEnd(std::uint64_t end) {
+  data_end_ = end;
+}
 
 bool TDamageMap::IsUnreadable(std::uint64_t position, std::uint64_t size) const {
   return Touches(bad_, position, size);
@@ -303,7 +304,8 @@ TSectorCounts TDamageMap::CountSectors(const std::vector<TByteRange>& sectors) c
   // Unfinished: the sectors of the map's bad areas that touch no "-" byte.
   std::vector<TByteRange> unfinished;
   for (const TByteRange& range : sectors) {
-    const std::vector<TByteRange> failed = SectorsTouching(failed_, range.start, range.Size(), data_end_);
+    const std::vector<TByteRange> failed =
+        SectorsTouching(failed_, range.start, range.Size(), data_end_);
     auto next_failed = failed.begin();
     for (const TByteRange& bad : SectorsTouching(bad_, range.start, range.Size(), data_end_)) {
       std::uint64_t start = bad.start;

@@ -96,7 +96,7 @@ bool TryRead(TByteSource& source, std::uint64_t position, std::uint8_t* buffer, 
 void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t limit,
                  std::size_t window, const TSectorVisitor& visit) {
   const std::uint64_t size = source.Size();
-  const std::uint64_t read_end = std::min(size, limit + window);
+  const std::uint64_t read_end = limit >= size ? size : std::min(size, limit + window);
   TScanWindow scan(limit, window, visit);
   while (!scan.Done()) {
     const std::uint64_t position = scan.NextRead();
@@ -106,9 +106,8 @@ void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t li
       scan.Lost(bad.end);
       continue;
     }
-    std::size_t count =
-        static_cast<std::size_t>(std::min({read_end, bad.start, position + kScanBlockSize}) -
-                                 position);
+    std::size_t count = static_cast<std::size_t>(
+        std::min({read_end, bad.start, position + kScanBlockSize}) - position);
     std::uint8_t* room = scan.Room(count);
     std::size_t got = 0;
     if (TryRead(source, position, room, count, got)) {
