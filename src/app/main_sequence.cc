@@ -5,7 +5,7 @@
 #include "app/command_line.h"
 #include "app/container_run.h"
 #include "app/domain_file.h"
-#include "app/dump.h"
+#include "app/output_placement.h"
 #include "app/run.h"
 #include "app/screens.h"
 

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "rtl/files.h"
-
 namespace {
 
 const TContainerFormat* const kFormats[] = {&kMultiBootFormat};
@@ -21,12 +19,6 @@ std::uint32_t TContainerFormat::ImageStart(TBlockReader& reader, std::size_t ind
   return start;
 }
 
-std::size_t LongestMagic() {
-  std::size_t longest = 0;
-  for (const TContainerFormat* format : kFormats) longest = std::max(longest, format->magic.size());
-  return longest;
-}
-
 const TContainerFormat* RecogniseContainer(TBlockReader& reader) {
   for (const TContainerFormat* format : kFormats) {
     std::vector<char> head(format->magic.size());
@@ -36,8 +28,14 @@ const TContainerFormat* RecogniseContainer(TBlockReader& reader) {
   return nullptr;
 }
 
-bool StartsLikeContainer(const std::string& path) {
+bool StartsLikeContainer(std::string_view head) {
   return std::any_of(std::begin(kFormats), std::end(kFormats), [&](const TContainerFormat* format) {
-    return rtl::FileStartsWith(path, format->magic);
+    return head.substr(0, format->magic.size()) == format->magic;
   });
+}
+
+std::size_t LongestContainerMagic() {
+  std::size_t longest = 0;
+  for (const TContainerFormat* format : kFormats) longest = std::max(longest, format->magic.size());
+  return longest;
 }

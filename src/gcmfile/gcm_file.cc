@@ -45,7 +45,7 @@ TGcmFile::TGcmFile(std::unique_ptr<TByteSource> source)
 
 bool TGcmFile::IsMultiBoot() {
   const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
-  head_error_code_ = damage.ReadErrorOf(0, LongestMagic());
+  head_error_code_ = damage.ReadErrorOf(0, LongestContainerMagic());
   if (head_error_code_ != 0) return false;
   format_ = RecogniseContainer(reader_);
   return format_ != nullptr;
@@ -170,7 +170,7 @@ void TGcmFile::VisitNeededAreas(const std::function<void(TByteRange area)>& add)
     if (bad.start < stop.end) add(bad);
   };
   if (head_error_code_ != 0) {
-    add_head({0, LongestMagic()});
+    add_head({0, LongestContainerMagic()});
     return;
   }
   if (format_ != nullptr) {

@@ -72,7 +72,8 @@ std::string MoreCommands() {
          "line stay)\n"
          "           --scan                        find the images by their headers, not by the "
          "table\n"
-         "           --domain FILE                 write a GNU ddrescue domain mapfile of the areas "
+         "           --domain FILE                 write a GNU ddrescue domain mapfile of the "
+         "areas "
          "that matter\n";
 }
 
