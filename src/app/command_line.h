@@ -29,6 +29,8 @@ struct TOptions {
   bool salvage = false;        // unreadable sectors are filled and reported
   std::string map_file;        // a ddrescue mapfile of the container, as typed
   TWriterSettings writer;      // what the format's writer is told
+  bool scan = false;           // images found by their headers, not by the table
+  std::string domain_file;     // a ddrescue domain mapfile to write, as typed
 };
 
 struct TRefusal {
