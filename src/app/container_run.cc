@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/domain_file.h"
 #include "app/image_lines.h"
 #include "app/json_listing.h"
 #include "app/screens.h"
@@ -37,40 +38,33 @@ bool ReadDat(TLinePrinter& printer, const TOptions& options, TRunShared& shared)
   return true;
 }
 
+// The warnings on the table, after the count line; true when they tell of
+// damage.
+bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t count) {
+  const std::string table_warning = TableWarning(container, count);
+  if (!table_warning.empty()) {
+    printer.WriteErrLn("Warning: " + table_warning);
+    const int code = container.TableCutShort();
+    if (code == kErrorInsideBadArea || code == kErrorNotYetRescued) {
+      printer.WriteErrLn("  try --scan");
+    }
+    return true;
+  }
+  if (!container.TableDisagrees()) return false;
+  printer.WriteErrLn("Warning: the table lists " +
+                     std::to_string(container.CompareTable().table_starts) +
+                     " image(s); the scan found " + std::to_string(count) + ".");
+  return true;
+}
+
 }  // namespace
 
 TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                             const TCheckedPaths& paths, const std::string& container_path,
                             TRunShared& shared) {
   const TCommandRow& command = *options.command;
-  std::optional<TGcmFile> opened;
-  std::string head_error;
-  try {
-    opened.emplace(container_path);
-    if (!opened->IsMultiBoot()) head_error = "This isn't a valid multiboot image.";
-  } catch (const rtl::EInOutError& error) {
-    // One of several containers costs itself only.
-    if (!shared.several_containers) throw;
-    head_error = ErrorMessage(error.Code());
-    opened.reset();
-  }
-  if (!head_error.empty()) {
-    if (!shared.several_containers) {
-      WriteErrorFor(printer, &command, head_error);
-    } else if (command.for_scripts) {
-      WriteJsonContainerError(printer, shared, container_path, head_error);
-    } else {
-      WriteSelectedFile(printer, options, container_path);
-      if (opened) {
-        WriteErrorFor(printer, &command, head_error);
-      } else {
-        printer.WriteErrLn("Warning: \"" + printer.ShownOnErr(container_path) +
-                           "\" cannot be read: " + head_error + ".");
-      }
-    }
-    return TCommandResult::kNothingDone;
-  }
-  TGcmFile& container = *opened;
+  TGcmFile container(container_path);
+  // The map first: it tells whether the magic may be read.
   std::optional<TDamageMap> damage;
   if (!options.map_file.empty()) {
     damage = TDamageMap::Load(options.map_file);
@@ -80,10 +74,36 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                         "\" is not a ddrescue mapfile. Stop.");
       return TCommandResult::kNothingDone;
     }
+    damage->SetDataEnd(container.Size());
     container.SetDamageMap(&*damage);
+  }
+  const TDamageMap* damage_map = damage ? &*damage : nullptr;
+  container.SetScan(options.scan);
+  if (!options.scan && !container.IsMultiBoot()) {
+    if (container.HeadReadError() != 0) {
+      // The head's area goes into the domain, so that it is rescued first.
+      WriteDomainFile(options, container, damage_map);
+      WriteErrorFor(printer, &command,
+                    "\"" + ShownInErrorFor(printer, &command, container_path) +
+                        "\": the container's head lies in a bad area of the mapfile; try --scan. "
+                        "Stop.");
+      return TCommandResult::kNothingDone;
+    }
+    const std::string message = "This isn't a valid multiboot image.";
+    if (!shared.several_containers) {
+      WriteErrorFor(printer, &command, message);
+    } else if (command.for_scripts) {
+      // One of several containers costs itself only.
+      WriteJsonContainerError(printer, shared, container_path, message);
+    } else {
+      WriteSelectedFile(printer, options, container_path);
+      WriteErrorFor(printer, &command, message);
+    }
+    return TCommandResult::kNothingDone;
   }
   if (!ReadDat(printer, options, shared)) return TCommandResult::kNothingDone;
   const TGcmList& images = container.GetGcmList();
+  WriteDomainFile(options, container, damage_map);
   if (!shared.names) {
     shared.names.emplace(options.layout, *options.format, images.distinct_size());
   }
@@ -97,13 +117,10 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
     }
     printer.WriteLn(" GCM image(s).");
   }
-  const std::string table_warning = TableWarning(container, images.size());
-  if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
+  const bool table_damaged = WarnOnTable(printer, container, images.size());
   if (!command.for_scripts) printer.WriteLn();
-  const TCommandResult result =
-      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr,
-                       shared.dat.get(), &shared, container_path});
-  // A cut table is damage, also when no entry of it was read.
-  return !table_warning.empty() && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
-                                                                   : result;
+  const TCommandResult result = command.run(TRun{options, paths, printer, &container, damage_map,
+                                                 shared.dat.get(), &shared, container_path});
+  return table_damaged && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
+                                                          : result;
 }

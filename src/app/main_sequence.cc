@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/container_run.h"
 #include "app/csv_report.h"
+#include "app/domain_file.h"
 #include "app/json_listing.h"
 #include "app/output_placement.h"
 #include "app/run.h"
@@ -110,9 +111,10 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
     WriteRefusal(printer, *refusal, program_name);
     return kExitRefused;
   }
-  if (options.layout == TLayout::kGames && !options.format->consoles_read) {
+  if (options.layout == TLayout::kGames && std::string_view(options.format->name) == "rvz") {
     printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
   }
+  if (const int refused = RefuseDomainFile(printer, options); refused != 0) return refused;
   try {
     return RunContainers(printer, options, std::get<TCheckedPaths>(checked));
   } catch (const EOutputIsContainer& refusal) {
