@@ -169,6 +169,11 @@ std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
   return run.damage->UnreadableSectors(info.Offset, std::min(info.ExtractedSize, held));
 }
 
+// A DAT was given and the image is not in it.
+bool MissesDat(const TImageChecks& checks) {
+  return checks.dat_asked && checks.dat.kind != TDatVerdict::TKind::kMatch;
+}
+
 // Reports the image (and extracts it); true when it is damaged.
 bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
                    TMissingFiles& missing) {
@@ -194,8 +199,8 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
     damaged = true;
   } else {
     const TImageChecks& checks = pipeline.Checks();
-    if (const std::string line = HashLine(checks); !line.empty()) printer.WriteLn(line);
-    damaged = damaged || (checks.dat_asked && !dump.skipped && !checks.dat_match);
+    if (const std::string line = HashLine(checks, printer); !line.empty()) printer.WriteLn(line);
+    damaged = damaged || (!dump.skipped && MissesDat(checks));
     WarnIfIncomplete(printer, *run.container, info, missing);
     WarnDamaged(printer, *run.container, info, dump.copy.unreadable, pipeline);
     damaged = damaged || !dump.copy.unreadable.empty();
@@ -212,13 +217,19 @@ bool ReportAndDump(const TRun& run, const TGcmInfo& info, TOutputNames& names,
   return damaged;
 }
 
-// One line per table entry; true when the image is damaged.
-bool TestImage(const TRun& run, const TGcmInfo& info) {
+// How -t judges an image.
+struct TTestVerdict {
+  bool damaged = false;
+  bool misses_dat = false;
+};
+
+// One line per table entry.
+TTestVerdict TestImage(const TRun& run, const TGcmInfo& info) {
   TLinePrinter& printer = run.printer;
   const std::string number = "#" + std::to_string(info.Number);
   if (info.ReadErrorCode != 0) {
     printer.WriteLn(number + ": cannot be read (" + ErrorMessage(info.ReadErrorCode) + ")");
-    return true;
+    return {true, false};
   }
   std::string problems;
   const auto add = [&](const std::string& problem) {
@@ -262,10 +273,10 @@ bool TestImage(const TRun& run, const TGcmInfo& info) {
   // Blanks over what is left of a longer progress line.
   if (line.size() < progress_width) line.resize(progress_width, ' ');
   printer.WriteLn(line);
-  if (!read) return !problems.empty();
+  if (!read) return {!problems.empty(), false};
   const TImageChecks& checks = pipeline.Checks();
-  printer.WriteLn(HashLine(checks));
-  return !problems.empty() || (checks.dat_asked && !checks.dat_match);
+  printer.WriteLn(HashLine(checks, printer));
+  return {!problems.empty(), MissesDat(checks)};
 }
 
 }  // namespace
@@ -346,11 +357,18 @@ TCommandResult RunExtractOne(const TRun& run) {
 TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
-  std::size_t damaged = 0;
-  for (const TGcmInfo info : images) damaged += TestImage(run, info) ? 1 : 0;
+  std::size_t damaged = 0, misses_dat = 0;
+  for (const TGcmInfo info : images) {
+    const TTestVerdict verdict = TestImage(run, info);
+    damaged += verdict.damaged ? 1 : 0;
+    misses_dat += verdict.misses_dat ? 1 : 0;
+  }
   run.printer.WriteLn();
-  run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
-                      std::to_string(damaged) + " damaged.");
-  return damaged == 0 && run.container->TableCutShort() == 0 ? TCommandResult::kDone
-                                                             : TCommandResult::kDoneWithDamage;
+  std::string last =
+      std::to_string(images.size()) + " image(s) tested, " + std::to_string(damaged) + " damaged";
+  if (run.dat != nullptr) last += ", " + std::to_string(misses_dat) + " without a DAT match";
+  run.printer.WriteLn(last + ".");
+  return damaged == 0 && misses_dat == 0 && run.container->TableCutShort() == 0
+             ? TCommandResult::kDone
+             : TCommandResult::kDoneWithDamage;
 }

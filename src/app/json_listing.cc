@@ -52,8 +52,13 @@ bool AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
     entry["sha1"] = checks.sha1;
   }
   if (checks.dat_asked) {
-    entry["dat_match"] = checks.dat_match ? nlohmann::ordered_json(*checks.dat_match) : nullptr;
-    good = good && checks.dat_match.has_value();
+    const TDatVerdict& dat = checks.dat;
+    const bool matched = dat.kind == TDatVerdict::TKind::kMatch;
+    entry["dat_match"] = matched ? nlohmann::ordered_json(dat.name) : nullptr;
+    entry["dat_partial"] = dat.kind == TDatVerdict::TKind::kPartial
+                               ? nlohmann::ordered_json{{"name", dat.name}, {"differ", dat.differ}}
+                               : nlohmann::ordered_json(nullptr);
+    good = good && matched;
   }
   return good;
 }

@@ -27,6 +27,23 @@ int ExitCode(TCommandResult result) {
   return kExitDone;
 }
 
+#ifdef ZOLVANE_DISC_FEATURES
+// Why the --dat file is refused: it holds no DAT, or is none.
+std::string DatRefusal(const TLinePrinter& printer, const TCommandRow& command,
+                       const std::string& path, TDatStatus status, const std::string& member) {
+  const std::string quoted = "\"" + ShownInErrorFor(printer, &command, path) + "\"";
+  switch (status) {
+    case TDatStatus::kNoDatInside:
+      return quoted + " holds no DAT file. Stop.";
+    case TDatStatus::kMemberNotDat:
+      return quoted + " (member \"" + ShownInErrorFor(printer, &command, member) +
+             "\") is not a DAT file. Stop.";
+    default:
+      return quoted + " is not a DAT file. Stop.";
+  }
+}
+#endif
+
 // Opens the container, counts its images and runs the command. The
 // container is closed when this returns, whatever happens inside.
 int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
@@ -52,10 +69,8 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
   if (!options.dat_file.empty()) {
     const TDatStatus status = dat.emplace().Load(options.dat_file);
     if (status != TDatStatus::kLoaded) {
-      const std::string hint = status == TDatStatus::kZipArchive ? " (unzip it first)" : "";
       WriteErrorFor(printer, &command,
-                    "\"" + ShownInErrorFor(printer, &command, options.dat_file) +
-                        "\" is not a DAT file" + hint + ". Stop.");
+                    DatRefusal(printer, command, options.dat_file, status, dat->FailedMember()));
       return kExitNothingDone;
     }
   }
@@ -77,11 +92,14 @@ int RunOnContainer(TLinePrinter& printer, const TOptions& options, const TChecke
   const std::string table_warning = TableWarning(container, images.size());
   if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
   if (!command.for_scripts) printer.WriteLn();
-  const TCommandResult result =
-      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr, dat_file});
+  TRunNotes notes;
+  const TCommandResult result = command.run(
+      TRun{options, paths, printer, &container, damage ? &*damage : nullptr, dat_file, &notes});
   if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
     printer.WriteLn(command.closing_line);
   }
+  if (notes.dat_lists_whole_discs)
+    printer.WriteErrLn("Note: DAT files list whole discs; add --full.");
   return ExitCode(result);
 }
 

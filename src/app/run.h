@@ -8,6 +8,13 @@
 
 class TDatFile;
 
+// What a run found that earns a note at its end.
+struct TRunNotes {
+  // An image shorter than a whole disc found no match in the DAT, and
+  // --full was not given.
+  bool dat_lists_whole_discs = false;
+};
+
 struct TRun {
   const TOptions& options;
   const TCheckedPaths& paths;
@@ -19,6 +26,7 @@ struct TRun {
   const TDamageMap* damage = nullptr;
   // The DAT file that --dat gives; null without one.
   const TDatFile* dat = nullptr;
+  TRunNotes* notes = nullptr;
 };
 
 #endif  // ZOLVANE_APP_RUN_H_
