@@ -120,6 +120,8 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
     } else {
       return refuse(word);
     }
+    // An empty value is what a script's unset variable gives: missing.
+    if (option->value_name != nullptr && value.empty()) return refuse(word);
     if (!option->apply(options, value)) return refuse(as_typed);
   }
   words = std::move(positional);

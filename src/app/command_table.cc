@@ -18,10 +18,10 @@ const TCommandRow kCommands[] = {
     // word, whole argument, help line, help section, gap before,
     // needs, writes files, for scripts, plain, closing line, run
     {"l", false, "-l          List all the contents of <multi.gcm>", THelpSection::kClassic, false,
-     TNeeds::kContainer, false, false, false, kDone, RunEachImage},
+     TNeeds::kContainer, false, false, false, kDone, RunList},
     {"a", false, "-a          Extract all contained into <multi.gcm> to [dir]",
      THelpSection::kClassic, false,  //
-     TNeeds::kContainerAndDirectory, true, false, false, kDone, RunEachImage},
+     TNeeds::kContainerAndDirectory, true, false, false, kDone, RunExtractAll},
     {"e", false, "-e [X]      Extract from <multi.gcm> the [X]th image to [dir]",
      THelpSection::kClassic, false,  //
      TNeeds::kNumberContainerAndDirectory, true, false, false, kDone, RunExtractOne},

@@ -1,35 +1,17 @@
-// The commands that work on an open container: list, extract all, extract
-// one, and test.
+// The commands that work on an open container, one file each: each runs
+// over one container, so that a run over several calls it for each.
 #ifndef ZOLVANE_APP_COMMANDS_H_
 #define ZOLVANE_APP_COMMANDS_H_
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
 #include "app/command_table.h"
-#include "app/image_pipeline.h"
-#include "app/output_naming.h"
 #include "app/run.h"
 
-// -l and -a: every image of the table, reported (and extracted).
-TCommandResult RunEachImage(const TRun& run);
+// -l (list.cc): every image's report.
+TCommandResult RunList(const TRun& run);
+// -a and -e (extract.cc): every image, or one, reported and copied.
+TCommandResult RunExtractAll(const TRun& run);
 TCommandResult RunExtractOne(const TRun& run);
+// -t (test.cc): one line per image.
 TCommandResult RunTest(const TRun& run);
-
-// The files of the image that the bad areas of --map's mapfile touch, their
-// paths decoded like titles; none without a map.
-std::vector<std::string> MappedDamagedFiles(const TRun& run, const TGcmInfo& info);
-
-// Reads the image through the pipeline that --full, --hash and --dat ask
-// for, writing nothing; what the pipeline found.
-TImageChecks CheckImage(const TRun& run, const TGcmInfo& info);
-
-// The output names of the container's images, in the layout and format asked.
-TOutputNames OutputNamesFor(const TRun& run);
-
-// What a warning says of a table cut short after `entries` entries (without
-// "Warning: "); empty for a whole table.
-std::string TableWarning(const TGcmFile& container, std::size_t entries);
 
 #endif  // ZOLVANE_APP_COMMANDS_H_

@@ -1,6 +1,5 @@
 #include "app/dump.h"
 
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -10,30 +9,6 @@
 #include "rtl/files.h"
 
 namespace {
-
-// Written after every 64 KiB block, tens of thousands of times for a disc
-// that is cloned at once: the numbers are formatted without allocating.
-void WriteProgress(TLinePrinter& printer, const std::string& name, std::uint64_t copied,
-                   std::uint64_t total) {
-  // An empty image is complete from the start.
-  const std::uint64_t percent = total == 0 ? 100 : copied * 100 / total;
-  char counts[48];
-  char* end = std::to_chars(counts, counts + 20, copied).ptr;
-  *end++ = '/';
-  end = std::to_chars(end, counts + sizeof(counts), total).ptr;
-  char percent_text[24];
-  char* percent_end = std::to_chars(percent_text, percent_text + 20, percent).ptr;
-  *percent_end++ = '%';
-  printer.Write("Dumping to \"");
-  printer.WriteColored(name, kLightGreen);
-  printer.Write("\"... [");
-  printer.WriteColored(std::string_view(counts, static_cast<std::size_t>(end - counts)), kLightRed);
-  printer.Write("] - ");
-  printer.SetColors(kLightMagenta, kBlack);
-  printer.WriteLn(
-      std::string_view(percent_text, static_cast<std::size_t>(percent_end - percent_text)));
-  printer.SetColors(kNormalColor, kBlack);
-}
 
 // Renaming onto the path would replace the container: the same file (through
 // a link there too), or a file that starts like one, which is how the
@@ -86,14 +61,13 @@ std::string IncompleteName(const std::string& relative_path) {
 
 }  // namespace
 
-TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-                    const std::string& output_dir, const std::string& relative_path,
-                    const TDumpSettings& settings, TImagePipeline& pipeline) {
+TDumpResult DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_dir,
+                    const std::string& relative_path, const TDumpSettings& settings,
+                    TImagePipeline& pipeline, const TCopyProgress& progress) {
   TDumpResult result;
   const std::string output_path = MakeOutputPath(relative_path, output_dir);
   if (settings.skip_existing &&
       (rtl::FileExists(output_path) || rtl::DirectoryExists(output_path))) {
-    printer.WriteLn("Skipping \"" + printer.Shown(relative_path) + "\": it exists.");
     result.skipped = true;
     return result;
   }
@@ -105,17 +79,8 @@ TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& 
     rtl::TTemporaryFile file(output_path);
     {
       const auto writer = settings.format->make_writer(file.File());
-      const std::string name = printer.Shown(relative_path);
-      TCopySettings copy = settings.copy;
-      copy.whole_size = pipeline.WholeSize();
-      printer.MarkLineStart();
-      const TRapidUpdatesDuring rapid_updates(printer);
-      result.copy = container.CopyImage(info, pipeline.Writer(writer.get()), copy,
-                                        [&](std::uint64_t copied, std::uint64_t total) {
-                                          if (settings.quiet) return;
-                                          printer.ReturnToLineStart();
-                                          WriteProgress(printer, name, copied, total);
-                                        });
+      result.copy =
+          container.CopyImage(info, pipeline.Writer(writer.get()), settings.copy, progress);
     }
     // Closed before "done !": on some file systems only the close reports
     // that the data could not be stored.
@@ -140,8 +105,5 @@ TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& 
     return result;
   }
   folders.Keep();
-  printer.Write("Dumping to \"");
-  printer.WriteColored(printer.Shown(result.name), kLightGreen);
-  printer.WriteLn("\" done !");
   return result;
 }

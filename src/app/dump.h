@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/image_pipeline.h"
-#include "app/line_printer.h"
 #include "gcmfile/gcm_file.h"
 #include "output/writer_factory.h"
 
@@ -22,8 +21,7 @@ class EOutputIsContainer {
 
 struct TDumpSettings {
   const TOutputFormat* format = &IsoFormat();
-  TCopySettings copy;
-  bool quiet = false;          // no progress lines
+  TCopySettings copy;          // its whole size as the pipeline gives it
   bool skip_existing = false;  // an existing output is left alone
 };
 
@@ -36,14 +34,13 @@ struct TDumpResult {
 };
 
 // Copies the image into a new file at `relative_path` ("/" between its
-// folders, made as needed) in `output_dir`, rewriting the progress line
-// after every block, renames it onto its name once whole, then writes the
-// done line. A damaged copy (incomplete, salvaged) never replaces a file of
-// its name: it is named `<stem>.incomplete<ext>` then. When the container
-// cannot be read, or on any failure, the file, and the folders made for it,
-// are removed; a read failure is returned, any other raised.
-TDumpResult DumpGcm(TLinePrinter& printer, TGcmFile& container, const TGcmInfo& info,
-                    const std::string& output_dir, const std::string& relative_path,
-                    const TDumpSettings& settings, TImagePipeline& pipeline);
+// folders, made as needed) in `output_dir`, telling `progress` of every
+// block, and renames it onto its name once whole. A damaged copy (incomplete, salvaged) never
+// replaces a file of its name: it is named `<stem>.incomplete<ext>` then. When the container cannot
+// be read, or on any failure, the file, and the folders made for it, are removed; a read failure is
+// returned, any other raised.
+TDumpResult DumpGcm(TGcmFile& container, const TGcmInfo& info, const std::string& output_dir,
+                    const std::string& relative_path, const TDumpSettings& settings,
+                    TImagePipeline& pipeline, const TCopyProgress& progress);
 
 #endif  // ZOLVANE_APP_DUMP_H_

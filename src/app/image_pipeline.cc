@@ -79,12 +79,9 @@ const TImageChecks& TImagePipeline::Checks() {
     state.checks.crc32 = hashes.crc32;
     state.checks.md5 = hashes.md5;
     state.checks.sha1 = hashes.sha1;
+    state.checks.size = hashes.size;
     if (state.run.dat != nullptr) {
       state.checks.dat = state.run.dat->Check(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
-      if (state.checks.dat.kind != TDatVerdict::TKind::kMatch && !state.checks.whole_asked &&
-          hashes.size < gcm_layout::kGameCubeDiscSize && state.run.notes != nullptr) {
-        state.run.notes->dat_lists_whole_discs = true;
-      }
     }
   }
   return state.checks;

@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/commands.h"
 #include "app/gcm_report.h"
+#include "app/image_lines.h"
+#include "app/image_reading.h"
 #include "app/titles.h"
 #include "disc/title_text.h"
 #include "rtl/errors.h"
@@ -38,13 +39,11 @@ std::string EscapeC1Controls(const std::string& document) {
   return escaped;
 }
 
-// The members of --full, --hash and --dat; false when they find damage.
-bool AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
-  bool good = true;
+// The members of --full, --hash and --dat.
+void AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
   if (checks.whole_asked) {
     entry["made_whole"] = checks.made_whole;
     if (checks.made_whole) entry["extracted_size"] = gcm_layout::kGameCubeDiscSize;
-    good = checks.made_whole;
   }
   if (checks.hashed && !checks.crc32.empty()) {
     entry["crc32"] = checks.crc32;
@@ -53,14 +52,12 @@ bool AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
   }
   if (checks.dat_asked) {
     const TDatVerdict& dat = checks.dat;
-    const bool matched = dat.kind == TDatVerdict::TKind::kMatch;
-    entry["dat_match"] = matched ? nlohmann::ordered_json(dat.name) : nullptr;
+    entry["dat_match"] =
+        dat.kind == TDatVerdict::TKind::kMatch ? nlohmann::ordered_json(dat.name) : nullptr;
     entry["dat_partial"] = dat.kind == TDatVerdict::TKind::kPartial
                                ? nlohmann::ordered_json{{"name", dat.name}, {"differ", dat.differ}}
                                : nlohmann::ordered_json(nullptr);
-    good = good && matched;
   }
-  return good;
 }
 
 // Writes whole lines of the document, C1 controls escaped, line by line so
@@ -78,14 +75,40 @@ struct TDocumentWriter {
   }
 };
 
-nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
-                                   const TDamagedFiles& damaged_files) {
-  if (info.ReadErrorCode != 0) {
+// The document names at most this many damaged files of an image, so that
+// hostile tables cost no memory.
+constexpr std::size_t kListedJsonFiles = 10000;
+
+// What the document says of an image: its identity, its report's numbers,
+// its output name and its damage, read through the pipeline when --full,
+// --hash or --dat ask.
+TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
+  TImageResult result = AnalysedResult(info, *run.container, missing);
+  if (result.headers_unreadable) return result;
+  result.output_name = run.shared->names->NameFor(info);
+  TImagePipeline pipeline(run, info);
+  if (pipeline.ReadsData()) {
+    try {
+      ReadThrough(run, info, pipeline, [](std::uint64_t, std::uint64_t) {});
+    } catch (const EImageReadError& error) {
+      result.read_error_code = error.Code();
+    }
+  }
+  result.checks = pipeline.Checks();
+  // Unread, it has no hashes.
+  if (result.read_error_code != 0) result.checks.hashed = false;
+  AddDamage(result, *run.container, MappedDamage(run, info), pipeline, kListedJsonFiles);
+  return result;
+}
+
+nlohmann::ordered_json ImageObject(const TImageResult& result) {
+  const TGcmInfo& info = result.info;
+  if (result.headers_unreadable) {
     return {
         {"number", info.Number},
         {"start_offset", info.Offset},
         {"readable", false},
-        {"error", rtl::InOutErrorMessage(info.ReadErrorCode)},
+        {"error", rtl::InOutErrorMessage(result.read_error_code)},
     };
   }
   const std::string id = info.GameId();
@@ -111,53 +134,48 @@ nlohmann::ordered_json ImageObject(const TGcmInfo& info, TOutputNames& names,
       {"extracted_size", info.ExtractedSize},
       {"complete", info.MissingBytes == 0},
       {"missing_bytes", info.MissingBytes},
-      {"output_name", names.NameFor(info)},
+      {"output_name", result.output_name},
   };
-  const std::vector<std::string> damaged = damaged_files(info);
-  if (!damaged.empty()) image["damaged_files"] = damaged;
+  if (!result.damaged_files.first.empty()) {
+    std::vector<std::string> paths;
+    for (const std::string& path : result.damaged_files.first) {
+      paths.push_back(TextFor(info, path, false));
+    }
+    image["damaged_files"] = paths;
+  }
+  AddChecks(result.checks, image);
   return image;
 }
 
 }  // namespace
 
-bool WriteJsonListing(TLinePrinter& printer, const std::string& container_path,
-                      const TGcmList& images, TOutputNames names, const std::string& table_warning,
-                      const TDamagedFiles& damaged_files, const TChecksOf& checks) {
-  const TDocumentWriter document{printer};
+TCommandResult RunJson(const TRun& run) {
+  const TDocumentWriter document{run.printer};
+  const TGcmList& images = run.container->GetGcmList();
+  const std::string table_warning = TableWarning(*run.container, images.size());
   document.Write("{\n  \"container\": " +
-                 nlohmann::ordered_json(title_text::ValidUtf8(container_path)).dump() + ",");
+                 nlohmann::ordered_json(title_text::ValidUtf8(run.container_path)).dump() + ",");
   if (!table_warning.empty()) {
     document.Write("  \"table_warning\": " + nlohmann::ordered_json(table_warning).dump() + ",");
   }
-  bool complete = table_warning.empty();
+  bool damaged = !table_warning.empty();
   if (images.empty()) {
     document.Write("  \"images\": []\n}");
-    return complete;
-  }
-  document.Write("  \"images\": [");
-  for (std::size_t index = 0; index < images.size(); ++index) {
-    const TGcmInfo info = images[index];
-    nlohmann::ordered_json image = ImageObject(info, names, damaged_files);
-    complete = complete && info.ReadErrorCode == 0 && info.MissingBytes == 0 &&
-               !image.contains("damaged_files");
-    if (checks && info.ReadErrorCode == 0) complete = AddChecks(checks(info), image) && complete;
-    // At the depth of the document's images, as one dump of it indents them.
-    std::string lines = "    " + image.dump(2);
-    for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 5) {
-      lines.insert(at + 1, "    ");
+  } else {
+    document.Write("  \"images\": [");
+    TMissingFiles missing;
+    for (std::size_t index = 0; index < images.size(); ++index) {
+      const TImageResult result = JsonResult(run, images[index], missing);
+      // At the depth of the document's images, as one dump of it indents them.
+      std::string lines = "    " + ImageObject(result).dump(2);
+      for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 5) {
+        lines.insert(at + 1, "    ");
+      }
+      document.Write(index + 1 < images.size() ? lines + "," : lines);
+      run.shared->Tell(result);
+      damaged = IsDamage(result) || damaged;
     }
-    document.Write(index + 1 < images.size() ? lines + "," : lines);
+    document.Write("  ]\n}");
   }
-  document.Write("  ]\n}");
-  return complete;
-}
-
-TCommandResult RunJson(const TRun& run) {
-  const TGcmList& images = run.container->GetGcmList();
-  const bool complete = WriteJsonListing(
-      run.printer, run.options.selected_file, images, OutputNamesFor(run),
-      TableWarning(*run.container, images.size()),
-      [&](const TGcmInfo& info) { return MappedDamagedFiles(run, info); },
-      [&](const TGcmInfo& info) { return CheckImage(run, info); });
-  return complete ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
+  return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }

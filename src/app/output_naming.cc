@@ -19,6 +19,12 @@ std::u32string DecodedGameId(const TGcmInfo& info) {
   return title_text::DecodeTitle(info.GameId(), false);
 }
 
+// The game ID read as a title is: up to its first NUL.
+std::u32string GameIdAsTitle(const TGcmInfo& info) {
+  std::u32string id = DecodedGameId(info);
+  return id.substr(0, id.find(U'\0'));
+}
+
 }  // namespace
 
 bool ParseLayout(std::string_view name, TLayout& layout) {
@@ -53,7 +59,10 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
   std::string name = title_text::MakeNameFromTitle(DecodedTitle(info), extension);
   // An empty title would name a hidden file.
   if (name.size() == extension.size()) {
-    name = title_text::MakeNameFromTitle(DecodedGameId(info), extension);
+    name = title_text::MakeNameFromTitle(GameIdAsTitle(info), extension);
+  }
+  if (name.size() == extension.size()) {
+    name = "image_" + std::to_string(info.Number) + std::string(extension);
   }
   const std::uint8_t* holder_disc = disc_of_name_.Find(name);
   if (holder_disc == nullptr) return name;
@@ -69,7 +78,9 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
 std::string TOutputNames::LibraryName(const TGcmInfo& info) {
   const std::string title = title_text::MakeLibraryName(DecodedTitle(info));
   const std::string id = title_text::MakeLibraryName(DecodedGameId(info));
-  const std::string stem = title.empty() ? id : title + " [" + id + "]";
+  const std::string stem = !title.empty() ? title + " [" + id + "]"
+                           : !id.empty()  ? id
+                                          : "Image " + std::to_string(info.Number);
   const std::string disc = std::to_string(info.DiscNumber + 1);
   const std::string extension = format_.extension;
   const auto compose = [&](const std::string& suffix) {

@@ -2,17 +2,35 @@
 #ifndef ZOLVANE_APP_RUN_H_
 #define ZOLVANE_APP_RUN_H_
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "app/command_line.h"
 #include "app/line_printer.h"
+#include "app/output_naming.h"
 #include "gcmfile/gcm_file.h"
 
 class TDatFile;
+struct TImageResult;
 
-// What a run found that earns a note at its end.
-struct TRunNotes {
-  // An image shorter than a whole disc found no match in the DAT, and
-  // --full was not given.
-  bool dat_lists_whole_discs = false;
+// What the runs over the containers of one command line share.
+struct TRunShared {
+  // The output names taken so far, so that names are unique across the run;
+  // made for the first container.
+  std::optional<TOutputNames> names;
+  // The DAT file that --dat gives, read once, after the first container's
+  // magic test; null without one.
+  std::shared_ptr<const TDatFile> dat;
+  bool dat_read = false;
+  // Told every image's result as the image ends, in the order handled.
+  std::vector<std::function<void(const TImageResult&)>> result_listeners;
+
+  void Tell(const TImageResult& result) const {
+    for (const auto& listener : result_listeners) listener(result);
+  }
 };
 
 struct TRun {
@@ -26,7 +44,10 @@ struct TRun {
   const TDamageMap* damage = nullptr;
   // The DAT file that --dat gives; null without one.
   const TDatFile* dat = nullptr;
-  TRunNotes* notes = nullptr;
+  // What the run's containers share; null for the commands that need none.
+  TRunShared* shared = nullptr;
+  // The container's path as typed.
+  std::string_view container_path = {};
 };
 
 #endif  // ZOLVANE_APP_RUN_H_

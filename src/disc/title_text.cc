@@ -51,8 +51,14 @@ bool IsReplacedInNames(char32_t character) {
          std::u32string_view(U"\\/:*?\"<>| ").find(character) != std::u32string_view::npos;
 }
 
-// `stem` has A to Z lowered already, and no device name has another letter.
-bool IsDeviceName(std::u32string_view stem) {
+// Windows takes a name for a device by the part before its first ".", less
+// trailing spaces, without regard to case: "NUL .hack.iso" opens NUL.
+bool IsDeviceName(std::u32string_view name) {
+  std::u32string stem(name.substr(0, name.find(U'.')));
+  while (!stem.empty() && stem.back() == U' ') stem.pop_back();
+  for (char32_t& character : stem) {
+    if (character >= U'A' && character <= U'Z') character += U'a' - U'A';
+  }
   for (std::u32string_view device : {U"con", U"prn", U"aux", U"nul", U"conin$", U"conout$"}) {
     if (stem == device) return true;
   }
@@ -177,7 +183,7 @@ std::string MakeNameFromTitle(std::u32string_view title, std::string_view extens
       name += IsReplacedInNames(character) ? U'_' : character;
     }
   }
-  if (IsDeviceName(std::u32string_view(name).substr(0, name.find(U'.')))) name.insert(0, 1, U'_');
+  if (IsDeviceName(name)) name.insert(0, 1, U'_');
   return ToUtf8(name) + std::string(extension);
 }
 
@@ -200,11 +206,7 @@ std::string MakeLibraryName(std::u32string_view text) {
     character = U'_';
   }
   while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
-  std::u32string stem = name.substr(0, name.find(U'.'));
-  for (char32_t& character : stem) {
-    if (character >= U'A' && character <= U'Z') character += U'a' - U'A';
-  }
-  if (IsDeviceName(stem)) name.insert(0, 1, U'_');
+  if (IsDeviceName(name)) name.insert(0, 1, U'_');
   return ToUtf8(name);
 }
 

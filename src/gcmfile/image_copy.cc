@@ -74,9 +74,9 @@ class TImageCopier {
 
 }  // namespace
 
-// The progress counts whole blocks as the container holds them, the last one
-// too where it runs past the image's end, and is told of each block once the
-// writer holds it; the writer gets exactly the image.
+// The progress counts whole blocks as the container holds them, never past
+// the image's end, and is told of each block once the writer holds it; the
+// writer gets exactly the image.
 TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
                       TImageSink& writer, const TCopySettings& settings,
                       const TCopyProgress& progress) {
@@ -108,7 +108,7 @@ TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, cons
       const std::uint64_t block = std::min<std::uint64_t>(kCopyBlockSize, held - counted);
       if (std::min(counted + block, size) > stored) return false;
       counted += block;
-      progress(counted, size);
+      progress(std::min(counted, size), size);
       if (block == 0 || counted >= size) return true;
     }
   };

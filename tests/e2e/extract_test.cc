@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -50,7 +51,7 @@ TEST_F(ExtractTest, ExtractOneWritesTheImageAndTellsWhereItGoes) {
                               "Selected file: \"demo.gcm\".\n"
                               "Output dir: \"{cwd}{sep}out\"\n\n" +
                               e2e::kDemoReports[1] +
-                              "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
+                              "Dumping to \"puzzle_demo__part_2_.gcm\"... [35768/35768] - 100%\n"
                               "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                               e2e::kDoneLine));
   EXPECT_EQ(run.err, "");
@@ -71,16 +72,16 @@ TEST_F(ExtractTest, ExtractAllWritesEveryImageIntoTheWorkingDirectory) {
                      e2e::kDemoReports[0] +
                      "Dumping to \"zolvane_demo_adventure.gcm\"... [65536/169545] - 38%\n"
                      "Dumping to \"zolvane_demo_adventure.gcm\"... [131072/169545] - 77%\n"
-                     "Dumping to \"zolvane_demo_adventure.gcm\"... [196608/169545] - 115%\n"
+                     "Dumping to \"zolvane_demo_adventure.gcm\"... [169545/169545] - 100%\n"
                      "Dumping to \"zolvane_demo_adventure.gcm\" done !\n\n" +
                      e2e::kDemoReports[1] +
-                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
+                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [35768/35768] - 100%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                      e2e::kDemoReports[2] +
                      "Dumping to \"gzee01.gcm\"... [16908/16908] - 100%\n"
                      "Dumping to \"gzee01.gcm\" done !\n\n" +
                      e2e::kDemoReports[3] +
-                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [65536/35768] - 183%\n"
+                     "Dumping to \"puzzle_demo__part_2_.gcm\"... [35768/35768] - 100%\n"
                      "Dumping to \"puzzle_demo__part_2_.gcm\" done !\n\n" +
                      e2e::kDoneLine));
   EXPECT_EQ(run.exit_code, 0);
@@ -122,7 +123,7 @@ TEST_F(ExtractTest, CopiesWholeBlocksAndCutsOrLengthensTheFileToTheImageSize) {
        Container().AddImage(0x8000, ImageOfSize(70000, "RUNS ON")).WithSize(0x80000), 0x8000, 70000,
        70000,
        "Dumping to \"runs_on.gcm\"... [65536/70000] - 93%\n"
-       "Dumping to \"runs_on.gcm\"... [131072/70000] - 187%\n"
+       "Dumping to \"runs_on.gcm\"... [70000/70000] - 100%\n"
        "Dumping to \"runs_on.gcm\" done !\n"},
       {"container ends inside the image",
        Container().AddImage(0x8000, ImageOfSize(200000, "CUT SHORT")).TruncatedTo(0x8000 + 100000),
@@ -161,10 +162,11 @@ TEST_F(ExtractTest, ImageStartingPastTheEndGivesAFileOfZeros) {
       .WriteTo(dir_.Path("wrapped.gcm"));
   ToolRun run = RunTool({"-e", "1", "wrapped.gcm"}, dir_.Root());
   EXPECT_NE(run.out.find(Expected("Start Offset...........: 0xFFFFFFF0\n")), std::string::npos);
-  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"______.gcm\"... [0/20000] - 0%\n"
-                                         "Dumping to \"______.gcm\" done !\n"));
+  // Its title and game ID are zeros, which leave nothing to name it by.
+  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"image_1.gcm\"... [0/20000] - 0%\n"
+                                         "Dumping to \"image_1.gcm\" done !\n"));
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_EQ(e2e::ReadFile(dir_.Path("______.gcm")), std::string(20000, '\0'));
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("image_1.gcm")), std::string(20000, '\0'));
 }
 
 TEST_F(ExtractTest, ImageWithoutFileSystemTableKeepsItsHeaderAndProgram) {
@@ -178,10 +180,10 @@ TEST_F(ExtractTest, ImageWithoutFileSystemTableKeepsItsHeaderAndProgram) {
   ToolRun run = RunTool({"-e", "1", "empty.gcm"}, dir_.Root());
   const std::string size = std::to_string(built.dol_end);
   EXPECT_NE(run.out.find(Expected("Total GCM size.........: 0 byte(s)\n")), std::string::npos);
-  EXPECT_EQ(DumpLines(run.out), Expected("Dumping to \"zolvane_test_disc.gcm\"... [65536/" + size +
-                                         "] - " + std::to_string(65536 * 100 / built.dol_end) +
-                                         "%\n"
-                                         "Dumping to \"zolvane_test_disc.gcm\" done !\n"));
+  EXPECT_EQ(DumpLines(run.out),
+            Expected("Dumping to \"zolvane_test_disc.gcm\"... [" + size + "/" + size +
+                     "] - 100%\n"
+                     "Dumping to \"zolvane_test_disc.gcm\" done !\n"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(e2e::ReadFile(dir_.Path("zolvane_test_disc.gcm")),
             Slice("empty.gcm", 0x8000, built.dol_end));
@@ -263,6 +265,48 @@ TEST_F(ExtractTest, RefusesToWriteOverTheContainerByAnyName) {
     EXPECT_EQ(run.out.find("done !"), std::string::npos);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(e2e::ReadFile(dir_.Path("out/" + own_name)), original);
+  }
+}
+
+TEST_F(ExtractTest, NamesThatNoFileSystemCanHoldAreMadeSafeInEveryLayout) {
+  // Windows opens "NUL .hack [GNHE01].iso" as the NUL device, trailing space
+  // or not; no title and a game ID of spaces leave nothing to name by.
+  GcmImage device;
+  device.title = "NUL .hack";
+  device.game_code = "GNHE01";
+  GcmImage nameless;
+  nameless.title = "";
+  nameless.game_code = "      ";
+  const fixture::Bytes images[] = {BuildGcm(device).bytes, BuildGcm(nameless).bytes};
+  Container()
+      .AddImage(0x8000, images[0])
+      .AddImage(0x100000, images[1])
+      .WriteTo(dir_.Path("names.gcm"));
+  const struct {
+    const char* layout;
+    const char* names[2];
+  } cases[] = {
+      {"flat", {"nul_.hack.gcm", "______.gcm"}},
+      {"library", {"_NUL .hack [GNHE01].iso", "Image 2.iso"}},
+      {"games", {"games/_NUL .hack [GNHE01]/game.iso", "games/Image 2/game.iso"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const std::string out = std::string("out-") + c.layout;
+    e2e::MakeDirectory(dir_.Path(out));
+    ToolRun run = RunTool({"-a", "names.gcm", out, "--layout", c.layout, "--quiet"}, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NE(run.out.find(std::string("Dumping to \"") + c.names[i] + "\" done !"),
+                std::string::npos)
+          << run.out;
+      const std::string copy = e2e::ReadFile(dir_.Path(out + "/" + c.names[i]));
+      EXPECT_TRUE(
+          copy.size() >= images[i].size() &&
+          std::equal(images[i].begin(), images[i].end(), copy.begin(),
+                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+          << c.names[i];
+    }
   }
 }
 

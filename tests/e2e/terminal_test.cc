@@ -55,7 +55,7 @@ TEST_F(TerminalTest, ColoursAndRewritesTheProgressLineInPlace) {
   // The done line goes below the last update.
   EXPECT_NE(
       out.find(
-          "\x1b[0;95m115%\r\n\x1b[0mDumping to \"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\" "
+          "\x1b[0;95m100%\r\n\x1b[0mDumping to \"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\" "
           "done !\r\n"),
       std::string::npos)
       << out;

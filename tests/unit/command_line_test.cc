@@ -112,6 +112,16 @@ TEST(ParseCommandLineTest, OptionsStandAnywhereAfterTheSwitch) {
       // An option that does not apply to the command.
       {{"-l", "demo.gcm", "--quiet"}, Refusal(TRefusal::kInvalidOption, "--quiet")},
       {{"-t", "demo.gcm", "--skip-existing"}, Refusal(TRefusal::kInvalidOption, "--skip-existing")},
+      // A value is the next word, whatever it is, or follows "="; an empty
+      // one is missing, as a script's unset variable gives it.
+      {{"-a", "demo.gcm", "--map", "--quiet"}, Options("a", "demo.gcm")},
+      {{"-a", "demo.gcm", "--map"}, Refusal(TRefusal::kInvalidOption, "--map")},
+      {{"-a", "demo.gcm", "--map="}, Refusal(TRefusal::kInvalidOption, "--map=")},
+      {{"-a", "demo.gcm", "--map", ""}, Refusal(TRefusal::kInvalidOption, "--map")},
+      {{"-a", "demo.gcm", "--format="}, Refusal(TRefusal::kInvalidOption, "--format=")},
+      {{"-a", "demo.gcm", "--layout", ""}, Refusal(TRefusal::kInvalidOption, "--layout")},
+      {{"-a", "demo.gcm", "--format", "bmp"}, Refusal(TRefusal::kInvalidOption, "--format bmp")},
+      {{"-a", "demo.gcm", "--format=bmp"}, Refusal(TRefusal::kInvalidOption, "--format=bmp")},
       // Option words are checked before the number.
       {{"-e", "abc", "--bogus"}, Refusal(TRefusal::kInvalidOption, "--bogus")},
   };

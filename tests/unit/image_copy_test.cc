@@ -32,8 +32,9 @@ TEST(ImageCopyTest, WritesTheImageAndTellsEveryBlock) {
        2 * kBlock + 10,
        {kBlock, 2 * kBlock, 2 * kBlock + 10}},
       {"whole blocks", 3 * kBlock, kBlock, 2 * kBlock, 2 * kBlock, {kBlock, 2 * kBlock}},
-      // The last block is read whole where the container holds more.
-      {"more behind", 0x1000 + 4 * kBlock, 0x1000, kBlock + 1, kBlock + 1, {kBlock, 2 * kBlock}},
+      // The last block is read whole where the container holds more; the count
+      // stops at the image's end.
+      {"more behind", 0x1000 + 4 * kBlock, 0x1000, kBlock + 1, kBlock + 1, {kBlock, kBlock + 1}},
       // What the container lacks comes as zeros from Finish; the end is told
       // once more when the container runs out.
       {"cut short",
@@ -43,7 +44,7 @@ TEST(ImageCopyTest, WritesTheImageAndTellsEveryBlock) {
        kBlock + 5,
        {kBlock, kBlock + 5, kBlock + 5}},
       {"nothing held", 0x1000, 0x1000, 100, 0, {0}},
-      {"empty image", 0x1000, 0x800, 0, 0, {0x800}},
+      {"empty image", 0x1000, 0x800, 0, 0, {0}},
   };
   for (const CopyCase& c : cases) {
     std::vector<std::uint8_t> data(static_cast<std::size_t>(c.container_size));

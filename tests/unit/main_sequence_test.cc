@@ -88,7 +88,7 @@ TEST_F(MainSequenceTest, ExtractsOneImageWithItsProgressLines) {
                                  "\"... [131072/169545] - 77%\n"
                                  "Dumping to \"" +
                                  name +
-                                 "\"... [196608/169545] - 115%\n"
+                                 "\"... [169545/169545] - 100%\n"
                                  "Dumping to \"" +
                                  name +
                                  "\" done !\n\n"
@@ -215,6 +215,31 @@ TEST_F(MainSequenceTest, NotAContainer) {
   EXPECT_EQ(printer_.err, "Error: This isn't a valid multiboot image.\n");
 }
 
+TEST_F(MainSequenceTest, ATableCutBeforeItsFirstEntryIsDamage) {
+  const std::string cut = Path("cut.gcm");
+  fixture::Container().TruncatedTo(0x42).WriteTo(cut);
+  const std::string head = kBanner + "This image file contains 0 GCM image(s).\n\n" +
+                           "Selected file: \"" + cut + "\".\n";
+  const std::string done = "Woohoo... Everything's done !\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {{"-l", cut}, head + "\n" + done},
+      {{"-a", cut, Path("out")}, head + "Output dir: \"" + Path("out") + "\"\n\n" + done},
+      {{"-t", cut}, head + "\n\n0 image(s) tested, 0 damaged.\n"},
+  };
+  for (const auto& c : cases) {
+    printer_ = TRecordingPrinter();
+    EXPECT_EQ(Run(c.arguments), kExitDamaged) << c.arguments[0];
+    EXPECT_EQ(printer_.out, c.out) << c.arguments[0];
+    EXPECT_EQ(
+        printer_.err,
+        "Warning: the image table is cut short by the end of the container after 0 entries.\n")
+        << c.arguments[0];
+  }
+}
+
 TEST_F(MainSequenceTest, ColoursOfTheBannerAndTheError) {
   printer_.show_colors = true;
   Run({"-x"});
@@ -276,7 +301,7 @@ TEST_F(MainSequenceTest, TestingWithHashesShowsItsProgressOnATerminalOnly) {
   printer_.terminal = true;
   EXPECT_EQ(Run({"-t", "<c>", "--hash"}), kExitDone);
   EXPECT_NE(
-      printer_.out.find("Testing #1... [196608/169545] - 115%\n#1 ZOLVANE DEMO ADVENTURE: OK"),
+      printer_.out.find("Testing #1... [169545/169545] - 100%\n#1 ZOLVANE DEMO ADVENTURE: OK"),
       std::string::npos)
       << printer_.out;
   printer_ = TRecordingPrinter();

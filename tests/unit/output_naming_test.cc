@@ -15,6 +15,7 @@ struct Image {
   std::uint8_t disc = 0;
   char region = 'E';
   std::string game = "GZV";  // the game ID's first three bytes
+  std::string maker = "01";
 };
 
 // The names that one container's images get, in table order.
@@ -35,7 +36,7 @@ std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout
     info.NamedAgain = entries[info.Offset] > 1;
     SetField(info.TitleField, table[i].title);
     info.DiscNumber = table[i].disc;
-    SetField(info.GameIdField, table[i].game + table[i].region + "01");
+    SetField(info.GameIdField, table[i].game + table[i].region + table[i].maker);
     result.push_back(names.NameFor(info));
   }
   return result;
@@ -59,6 +60,11 @@ TEST(OutputNamesTest, AreMadeFromDecodedTitlesAndUniqueWithoutRegardToCase) {
        {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.gcm"}},
       {"a device name", {{0x8000, "AUX"}}, {"_aux.gcm"}},
       {"an empty title takes the game ID", {{0x8000, ""}}, {"gzve01.gcm"}},
+      {"a game ID of spaces", {{0x8000, "", 0, ' ', "   ", "  "}}, {"______.gcm"}},
+      {"a game ID that ends where it starts, as a title would",
+       {{0x8000, ""}, {0x90000, "", 0, 'E', std::string(3, '\0')}},
+       {"gzve01.gcm", "image_2.gcm"}},
+      {"a device name before spaces", {{0x8000, "NUL .hack"}}, {"nul_.hack.gcm"}},
       {"the two discs of a game",
        {{0x8000, "TALE", 0}, {0x90000, "TALE", 1}},
        {"tale.gcm", "tale_disc2.gcm"}},
@@ -113,6 +119,16 @@ TEST(OutputNamesTest, LibraryAndGamesLayoutsNameGamesAsLibrariesDo) {
        {{0x8000, "AUX"}, {0x90000, "", 0, '?', "CON"}},
        {"_AUX [GZVE01].iso", "CON_01.iso"},
        {"games/_AUX [GZVE01]/game.iso", "games/CON_01/game.iso"}},
+      {"a device name before spaces",
+       {{0x8000, "NUL .hack"}},
+       {"_NUL .hack [GZVE01].iso"},
+       {"games/_NUL .hack [GZVE01]/game.iso"}},
+      {"no title and a game ID of spaces, and a title that takes the same name",
+       {{0x8000, "", 0, ' ', "   ", "  "},
+        {0x90000, "", 1, ' ', "   ", "  "},
+        {0x120000, "Image 1"}},
+       {"Image 1.iso", "Image 2 (Disc 2).iso", "Image 1 [GZVE01].iso"},
+       {"games/Image 1/game.iso", "games/Image 2/disc2.iso", "games/Image 1 [GZVE01]/game.iso"}},
       {"names that differ only in case, and an image at two starts",
        {{0x8000, "Tale"}, {0x90000, "TALE"}, {0x8000, "Tale"}, {0x120000, "tale"}},
        {"Tale [GZVE01].iso", "TALE [GZVE01] (2).iso", "Tale [GZVE01].iso", "tale [GZVE01] (3).iso"},

@@ -1,0 +1,147 @@
+#include "app/image_lines.h"
+
+#include <charconv>
+
+#include "app/titles.h"
+#include "rescue/damage_map.h"
+#include "rtl/errors.h"
+
+namespace {
+
+// "Warning: GCM #N ("<title>")" and `rest`, on standard error.
+void WarnImage(TLinePrinter& printer, const TGcmInfo& info, const std::string& rest) {
+  printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) + " (\"" +
+                     TitleFor(info, printer.ErrIsTerminal()) + "\")" + rest);
+}
+
+// "  <label>: <path>" for each file listed, then how many more there are.
+void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
+                    const TFileList& files) {
+  for (const std::string& path : files.first) {
+    printer.WriteErrLn("  " + label + ": " + TextFor(info, path, printer.ErrIsTerminal()));
+  }
+  if (files.count > files.first.size()) {
+    printer.WriteErrLn("  and " + std::to_string(files.count - files.first.size()) + " more");
+  }
+}
+
+void WarnIfIncomplete(TLinePrinter& printer, const TImageResult& result) {
+  const TGcmInfo& info = result.info;
+  if (info.MissingBytes == 0) return;
+  const std::string where = info.CutByNumber == 0
+                                ? "the end of the container"
+                                : "the start of GCM #" + std::to_string(info.CutByNumber);
+  WarnImage(printer, info,
+            " is incomplete: " + std::to_string(info.MissingBytes) +
+                " byte(s) of its data lie past " + where + ".");
+  if (info.CutByNumber == 0) WriteFileLines(printer, info, "missing", result.missing_files);
+}
+
+void WarnIfDamaged(TLinePrinter& printer, const TImageResult& result) {
+  if (result.unreadable.empty()) return;
+  std::string restored;
+  if (result.junk_sectors) {
+    restored = ", " + std::to_string(*result.junk_sectors) + " of them junk, restored";
+  }
+  WarnImage(printer, result.info,
+            ": " + std::to_string(CountSectors(result.unreadable)) + " unreadable sector(s)" +
+                restored + ".");
+  WriteFileLines(printer, result.info, "damaged", result.damaged_files);
+}
+
+void WriteDoneLine(TLinePrinter& printer, const TImageResult& result) {
+  if (result.skipped) {
+    printer.WriteLn("Skipping \"" + printer.Shown(result.output_name) + "\": it exists.");
+  } else if (result.written) {
+    printer.Write("Dumping to \"");
+    printer.WriteColored(printer.Shown(result.output_name), kLightGreen);
+    printer.WriteLn("\" done !");
+  }
+}
+
+}  // namespace
+
+std::string ErrorMessage(int code) {
+  if (code == kErrorInsideBadArea) return "inside a bad area of the mapfile";
+  std::string message = rtl::InOutErrorMessage(code);
+  if (!message.empty() && message.back() == '.') message.pop_back();
+  return message;
+}
+
+std::string TableWarning(const TGcmFile& container, std::size_t entries) {
+  const int code = container.TableCutShort();
+  if (code == 0) return "";
+  const std::string after = " after " + std::to_string(entries) + " entries";
+  if (code == rtl::kErrorReadPastEnd) {
+    return "the image table is cut short by the end of the container" + after + ".";
+  }
+  return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
+}
+
+void WriteSelection(const TRun& run) {
+  TLinePrinter& printer = run.printer;
+  if (run.options.command->plain) {
+    printer.WriteLn("Selected file: \"" + printer.Shown(run.container_path) + "\".");
+  } else {
+    printer.Write("Selected file: \"");
+    printer.WriteColored(printer.Shown(run.container_path), kLightGreen);
+    printer.WriteLn("\".");
+  }
+  if (run.options.command->writes_files) {
+    printer.Write("Output dir: \"");
+    printer.WriteColored(printer.Shown(run.paths.output_dir), kLightGreen);
+    printer.WriteLn("\"");
+  }
+  printer.WriteLn();
+}
+
+// Written after every 64 KiB block, tens of thousands of times for a disc
+// that is cloned at once: the numbers are formatted without allocating.
+void WriteProgress(TLinePrinter& printer, const std::string& shown_name, std::uint64_t copied,
+                   std::uint64_t total) {
+  // An empty image is complete from the start.
+  const std::uint64_t percent = total == 0 ? 100 : copied * 100 / total;
+  char counts[48];
+  char* end = std::to_chars(counts, counts + 20, copied).ptr;
+  *end++ = '/';
+  end = std::to_chars(end, counts + sizeof(counts), total).ptr;
+  char percent_text[24];
+  char* percent_end = std::to_chars(percent_text, percent_text + 20, percent).ptr;
+  *percent_end++ = '%';
+  printer.Write("Dumping to \"");
+  printer.WriteColored(shown_name, kLightGreen);
+  printer.Write("\"... [");
+  printer.WriteColored(std::string_view(counts, static_cast<std::size_t>(end - counts)), kLightRed);
+  printer.Write("] - ");
+  printer.SetColors(kLightMagenta, kBlack);
+  printer.WriteLn(
+      std::string_view(percent_text, static_cast<std::size_t>(percent_end - percent_text)));
+  printer.SetColors(kNormalColor, kBlack);
+}
+
+void WriteImageEnd(TLinePrinter& printer, const TImageResult& result) {
+  const TGcmInfo& info = result.info;
+  if (result.headers_unreadable) {
+    printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) +
+                       " cannot be read: " + ErrorMessage(result.read_error_code) + ".");
+    return;
+  }
+  WriteDoneLine(printer, result);
+  if (result.read_error_code != 0) {
+    WarnImage(printer, info, " cannot be read: " + ErrorMessage(result.read_error_code) + ".");
+  } else {
+    if (const std::string line = HashLine(result.checks, printer); !line.empty())
+      printer.WriteLn(line);
+    WarnIfIncomplete(printer, result);
+    WarnIfDamaged(printer, result);
+    if (!result.checks.not_whole_reason.empty()) {
+      WarnImage(printer, info,
+                " cannot be made a whole disc: " + result.checks.not_whole_reason + ".");
+    }
+    if (!result.taken_name.empty()) {
+      printer.WriteErrLn("  kept the existing \"" + printer.ShownOnErr(result.taken_name) +
+                         "\"; this copy is \"" + printer.ShownOnErr(result.output_name) + "\"");
+    }
+  }
+  printer.WriteLn();
+}

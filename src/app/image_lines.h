@@ -1,0 +1,33 @@
+// How the listing and the extraction show an image's result: the done
+// line, the hash line and the warnings, through the printer.
+#ifndef ZOLVANE_APP_IMAGE_LINES_H_
+#define ZOLVANE_APP_IMAGE_LINES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/image_result.h"
+#include "app/line_printer.h"
+#include "app/run.h"
+
+// The run-time error's message as a warning quotes it.
+std::string ErrorMessage(int code);
+
+// What a warning says of a table cut short after `entries` entries (without
+// "Warning: "); empty for a whole table.
+std::string TableWarning(const TGcmFile& container, std::size_t entries);
+
+// The lines above the images: the file, and where the images go.
+void WriteSelection(const TRun& run);
+
+// "Dumping to "<name>"... [copied/total] - N%", rewritten after every block.
+void WriteProgress(TLinePrinter& printer, const std::string& shown_name, std::uint64_t copied,
+                   std::uint64_t total);
+
+// What ends an image's block: "Skipping ..." or the done line for a copy,
+// then the hash line and the warnings; for an image whose headers cannot be
+// read, its warning alone.
+void WriteImageEnd(TLinePrinter& printer, const TImageResult& result);
+
+#endif  // ZOLVANE_APP_IMAGE_LINES_H_

@@ -1,0 +1,59 @@
+// What the commands learn of an image beyond its analysis: the files that
+// damage touches, and its bytes read through the pipeline without writing.
+#ifndef ZOLVANE_APP_IMAGE_READING_H_
+#define ZOLVANE_APP_IMAGE_READING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/image_pipeline.h"
+#include "app/image_result.h"
+#include "app/run.h"
+#include "gcmfile/image_copy.h"
+
+// Continuation lines of a warning name at most this many files.
+constexpr std::size_t kListedFiles = 10;
+
+// The files whose data overlaps one of the sorted container `ranges` (the
+// first `listed` of them, and how many), read one at a time, so that a table
+// of millions of entries costs no memory; none where the table cannot be
+// read.
+TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<TByteRange>& ranges,
+                  std::size_t listed = kListedFiles);
+
+// The files that the container's end cuts from the images of one container,
+// kept for the table entries that repeat an image.
+class TMissingFiles {
+ public:
+  // Empty for an image that its own room holds, or that the next image cuts.
+  const TFileList& Of(TGcmFile& container, const TGcmInfo& info);
+
+ private:
+  std::uint32_t start_ = 0;
+  std::int32_t number_ = 0;  // 0 before the first
+  TFileList files_;
+};
+
+// The result of an image as its analysis gives it, before anything is read
+// or written: its identity, the read error of its headers, what it misses.
+TImageResult AnalysedResult(const TGcmInfo& info, TGcmFile& container, TMissingFiles& missing);
+
+// The bad areas of the map that the image's data lies in, as a listing
+// judges a rescue before anything is read.
+std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info);
+
+// How the run's copies read the container.
+TCopySettings CopySettingsFor(const TRun& run, const TImagePipeline& pipeline);
+
+// Reads the image through `pipeline` as a copy would, keeping nothing: for
+// the hashes. Raises EImageReadError where the container cannot be read.
+TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& pipeline,
+                        const TCopyProgress& progress);
+
+// The damage that `unreadable` names in `result`: the files it touches, and
+// its junk sectors restored when the pipeline made a whole disc.
+void AddDamage(TImageResult& result, TGcmFile& container, std::vector<TByteRange> unreadable,
+               const TImagePipeline& pipeline, std::size_t listed = kListedFiles);
+
+#endif  // ZOLVANE_APP_IMAGE_READING_H_

@@ -1,0 +1,77 @@
+// What became of one image of a run, as a value: the listing, the test
+// lines, the JSON document, the summary and the report all read this one
+// record, made as the image ends and then let go.
+#ifndef ZOLVANE_APP_IMAGE_RESULT_H_
+#define ZOLVANE_APP_IMAGE_RESULT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/image_pipeline.h"
+#include "gcmfile/gcm_info.h"
+#include "io/byte_range.h"
+
+// One word for an image, the first that applies in this order.
+enum class TImageStatus {
+  kUnreadable,     // its headers or its data could not be read
+  kDamaged,        // unreadable sectors found, nothing written
+  kSalvaged,       // written with its unreadable sectors filled
+  kIncomplete,     // data lies past the end of its room
+  kNotWhole,       // --full could not make it a whole disc
+  kSameAsEarlier,  // the same bytes as an output written earlier
+  kSkipped,        // --skip-existing left the existing output
+  kWhole,
+};
+
+// "whole", "not_whole", ...: the report's and the JSON document's word.
+const char* StatusWord(TImageStatus status);
+
+// Files of an image that damage touches: the first few paths (as the FST
+// holds them), and how many in all.
+struct TFileList {
+  std::vector<std::string> first;
+  std::size_t count = 0;
+};
+
+struct TImageResult {
+  // The analysis: number, start, title, game ID, disc, version, sizes.
+  TGcmInfo info;
+  // The I/O error code that cost the image; 0 when it was read. `headers`:
+  // its headers or file system table, so that it was not even reported.
+  int read_error_code = 0;
+  bool headers_unreadable = false;
+  // Where it went, relative to the output directory; empty when nothing was
+  // written. `taken_name`: the existing output's name that a damaged copy
+  // left alone (it went to its ".incomplete" name).
+  std::string output_name;
+  std::string taken_name;
+  bool written = false;
+  bool skipped = false;
+  bool same_as_earlier = false;
+  // --full, --hash and --dat.
+  TImageChecks checks;
+  // Container sectors that could not be read (filled with zeros, or only
+  // known from --map), the files they touch, and how many of them lay in a
+  // whole disc's junk, restored; no value unless made whole.
+  std::vector<TByteRange> unreadable;
+  TFileList damaged_files;
+  std::optional<std::uint64_t> junk_sectors;
+  // The files that lie past the container's end.
+  TFileList missing_files;
+};
+
+TImageStatus StatusOf(const TImageResult& result);
+
+// True when the image counts against the run's exit code: not whole, or
+// without a match in a given DAT.
+bool IsDamage(const TImageResult& result);
+
+// A DAT was given and the image is not in it.
+bool MissesDat(const TImageResult& result);
+// ... and it was hashed short of a whole disc, which is all a DAT lists.
+bool MissesDatAsPartOfADisc(const TImageResult& result);
+
+#endif  // ZOLVANE_APP_IMAGE_RESULT_H_

@@ -1,0 +1,24 @@
+// -l: every image's report, and the warnings of what it lacks.
+#include "app/commands.h"
+#include "app/gcm_report.h"
+#include "app/image_lines.h"
+#include "app/image_reading.h"
+
+TCommandResult RunList(const TRun& run) {
+  WriteSelection(run);
+  bool damaged = false;
+  TMissingFiles missing;
+  for (const TGcmInfo info : run.container->GetGcmList()) {
+    TImageResult result = AnalysedResult(info, *run.container, missing);
+    if (!result.headers_unreadable) {
+      ShowGcmInfo(run.printer, info);
+      TImagePipeline pipeline(run, info);
+      result.checks = pipeline.Checks();
+      AddDamage(result, *run.container, MappedDamage(run, info), pipeline);
+    }
+    WriteImageEnd(run.printer, result);
+    run.shared->Tell(result);
+    damaged = IsDamage(result) || damaged;
+  }
+  return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
+}

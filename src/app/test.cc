@@ -1,0 +1,105 @@
+// -t: one line per image, what is wrong with it or "OK", writing nothing.
+#include <algorithm>
+
+#include "app/commands.h"
+#include "app/image_lines.h"
+#include "app/image_reading.h"
+#include "app/titles.h"
+
+namespace {
+
+// Reads the image for the checks that ask for its data, a line rewritten
+// in place on a terminal telling how far; its result.
+TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& missing,
+                       std::size_t& progress_width) {
+  TImageResult result = AnalysedResult(info, *run.container, missing);
+  if (result.headers_unreadable) return result;
+  TLinePrinter& printer = run.printer;
+  TImagePipeline pipeline(run, info);
+  std::vector<TByteRange> unreadable = MappedDamage(run, info);
+  if (pipeline.ReadsData()) {
+    // The image's own line then takes its place.
+    const bool show_progress = printer.IsTerminal() && !run.options.quiet;
+    if (show_progress) printer.MarkLineStart();
+    const std::string number = "#" + std::to_string(info.Number);
+    try {
+      const TRapidUpdatesDuring rapid_updates(printer);
+      unreadable = ReadThrough(run, info, pipeline, [&](std::uint64_t copied, std::uint64_t total) {
+                     if (!show_progress) return;
+                     printer.ReturnToLineStart();
+                     const std::string line =
+                         "Testing " + number + "... [" + std::to_string(copied) + "/" +
+                         std::to_string(total) + "] - " +
+                         std::to_string(total == 0 ? 100 : copied * 100 / total) + "%";
+                     progress_width = std::max(progress_width, line.size());
+                     printer.WriteLn(line);
+                   }).unreadable;
+    } catch (const EImageReadError& error) {
+      result.read_error_code = error.Code();
+    }
+    if (show_progress) printer.ReturnToLineStart();
+  }
+  result.checks = pipeline.Checks();
+  if (result.read_error_code != 0) result.checks.hashed = false;
+  AddDamage(result, *run.container, std::move(unreadable), pipeline);
+  return result;
+}
+
+// "#N <title>: OK", or what is wrong, joined by "; ", then its hash line;
+// true when the image is damaged (a DAT miss alone is no damage).
+bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size_t progress_width) {
+  const TGcmInfo& info = result.info;
+  const std::string number = "#" + std::to_string(info.Number);
+  if (result.headers_unreadable) {
+    printer.WriteLn(number + ": cannot be read (" + ErrorMessage(result.read_error_code) + ")");
+    return true;
+  }
+  std::string problems;
+  const auto add = [&](const std::string& problem) {
+    if (!problems.empty()) problems += "; ";
+    problems += problem;
+  };
+  if (!info.HasGameCubeMagic) add("no GameCube magic word");
+  if (info.MissingBytes != 0) {
+    add("incomplete, " + std::to_string(info.MissingBytes) + " byte(s) missing");
+  }
+  const std::string& not_whole = result.checks.not_whole_reason;
+  if (!not_whole.empty()) add("cannot be made whole (" + not_whole + ")");
+  if (result.read_error_code != 0) {
+    add("cannot be read (" + ErrorMessage(result.read_error_code) + ")");
+  }
+  if (!result.unreadable.empty()) {
+    add(std::to_string(CountSectors(result.unreadable)) + " unreadable sector(s)");
+  }
+  std::string line = number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
+                     (problems.empty() ? "OK" : problems);
+  // Blanks over what is left of a longer progress line.
+  if (line.size() < progress_width) line.resize(progress_width, ' ');
+  printer.WriteLn(line);
+  if (const std::string hashes = HashLine(result.checks, printer); !hashes.empty())
+    printer.WriteLn(hashes);
+  return !problems.empty();
+}
+
+}  // namespace
+
+TCommandResult RunTest(const TRun& run) {
+  WriteSelection(run);
+  const TGcmList& images = run.container->GetGcmList();
+  std::size_t damaged = 0, without_match = 0;
+  TMissingFiles missing;
+  for (const TGcmInfo info : images) {
+    std::size_t progress_width = 0;
+    const TImageResult result = TestImage(run, info, missing, progress_width);
+    damaged += WriteTestLines(run.printer, result, progress_width) ? 1 : 0;
+    without_match += MissesDat(result) ? 1 : 0;
+    run.shared->Tell(result);
+  }
+  run.printer.WriteLn();
+  std::string last =
+      std::to_string(images.size()) + " image(s) tested, " + std::to_string(damaged) + " damaged";
+  if (run.dat != nullptr) last += ", " + std::to_string(without_match) + " without a DAT match";
+  run.printer.WriteLn(last + ".");
+  return damaged == 0 && without_match == 0 ? TCommandResult::kDone
+                                            : TCommandResult::kDoneWithDamage;
+}
