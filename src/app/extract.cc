@@ -1,9 +1,10 @@
 // -a and -e: images reported and copied into the output directory.
 #include "app/commands.h"
-#include "app/dump.h"
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
 #include "app/image_reading.h"
+#include "app/output_placement.h"
+#include "gcmfile/container_format.h"
 
 namespace {
 
@@ -15,31 +16,43 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   TLinePrinter& printer = run.printer;
   ShowGcmInfo(printer, info);
   TImagePipeline pipeline(run, info);
-  const std::string name = run.shared->names->NameFor(info);
-  const std::string shown_name = printer.Shown(name);
-  TDumpSettings settings;
-  settings.format = run.options.format;
-  settings.skip_existing = run.options.skip_existing;
-  settings.copy = CopySettingsFor(run, pipeline);
+  TOutputDisk& disk = *run.shared->disk;
+  TPlacement placement;
+  placement.output_dir = run.paths.output_dir;
+  placement.relative_path = run.shared->names->NameFor(info);
+  placement.skip_existing = run.options.skip_existing;
+  placement.is_container = [&](const std::string& path) {
+    return run.container->IsStoredAt(path) ||
+           StartsLikeContainer(disk.ReadFirstBytes(path, LongestContainerMagic()));
+  };
+  const std::string shown_name = printer.Shown(placement.relative_path);
+  TCopyReport copy;
+  TPlacedOutput placed;
   printer.MarkLineStart();
-  TDumpResult dump;
-  {
+  try {
     const TRapidUpdatesDuring rapid_updates(printer);
-    dump = DumpGcm(*run.container, info, run.paths.output_dir, name, settings, pipeline,
-                   [&](std::uint64_t copied, std::uint64_t total) {
-                     if (run.options.quiet) return;
-                     printer.ReturnToLineStart();
-                     WriteProgress(printer, shown_name, copied, total);
-                   });
+    placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
+      const auto writer = file.MakeWriter(*run.options.format);
+      copy = run.container->CopyImage(info, pipeline.Writer(writer.get()),
+                                      CopySettingsFor(run, pipeline),
+                                      [&](std::uint64_t copied, std::uint64_t total) {
+                                        if (run.options.quiet) return;
+                                        printer.ReturnToLineStart();
+                                        WriteProgress(printer, shown_name, copied, total);
+                                      });
+      return info.MissingBytes != 0 || !copy.unreadable.empty() ||
+             !pipeline.Checks().not_whole_reason.empty();
+    });
+  } catch (const EImageReadError& error) {
+    result.read_error_code = error.Code();
+    return result;
   }
-  result.skipped = dump.skipped;
-  result.read_error_code = dump.read_error_code;
-  if (dump.read_error_code != 0) return result;
   result.checks = pipeline.Checks();
-  result.written = !dump.skipped;
-  result.output_name = dump.skipped ? name : dump.name;
-  if (dump.kept_existing) result.taken_name = name;
-  AddDamage(result, *run.container, dump.copy.unreadable, pipeline);
+  result.skipped = placed.skipped;
+  result.written = !placed.skipped;
+  result.output_name = placed.name;
+  if (placed.kept_existing) result.taken_name = placement.relative_path;
+  AddDamage(result, *run.container, copy.unreadable, pipeline);
   return result;
 }
 

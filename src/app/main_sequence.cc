@@ -4,8 +4,8 @@
 
 #include "app/command_line.h"
 #include "app/container_run.h"
-#include "app/dump.h"
 #include "app/image_result.h"
+#include "app/output_placement.h"
 #include "app/run.h"
 #include "app/screens.h"
 

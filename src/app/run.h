@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/line_printer.h"
+#include "app/output_disk.h"
 #include "app/output_naming.h"
 #include "gcmfile/gcm_file.h"
 
@@ -25,6 +26,8 @@ struct TRunShared {
   // magic test; null without one.
   std::shared_ptr<const TDatFile> dat;
   bool dat_read = false;
+  // Where the outputs go.
+  TOutputDisk* disk = &SystemOutputDisk();
   // Told every image's result as the image ends, in the order handled.
   std::vector<std::function<void(const TImageResult&)>> result_listeners;
 

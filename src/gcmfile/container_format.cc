@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "rtl/files.h"
-
 namespace {
 
 const TContainerFormat* const kFormats[] = {&kMultiBootFormat};
@@ -21,8 +19,14 @@ const TContainerFormat* RecogniseContainer(TBlockReader& reader) {
   return nullptr;
 }
 
-bool StartsLikeContainer(const std::string& path) {
+bool StartsLikeContainer(std::string_view head) {
   return std::any_of(std::begin(kFormats), std::end(kFormats), [&](const TContainerFormat* format) {
-    return rtl::FileStartsWith(path, format->magic);
+    return head.substr(0, format->magic.size()) == format->magic;
   });
+}
+
+std::size_t LongestContainerMagic() {
+  std::size_t longest = 0;
+  for (const TContainerFormat* format : kFormats) longest = std::max(longest, format->magic.size());
+  return longest;
 }

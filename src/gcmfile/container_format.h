@@ -26,9 +26,11 @@ extern const TContainerFormat kMultiBootFormat;
 // rtl::EInOutError 100 when the data is shorter than a magic.
 const TContainerFormat* RecogniseContainer(TBlockReader& reader);
 
-// True when the file at `path` (through links) can be read and starts like a
-// container of any format: how a container shows through a mirror that hides
-// its identity.
-bool StartsLikeContainer(const std::string& path);
+// True when `head`, a file's first bytes, starts like a container of any
+// format: how a container shows through a mirror that hides its identity.
+bool StartsLikeContainer(std::string_view head);
+
+// How many first bytes of a file StartsLikeContainer needs at most.
+std::size_t LongestContainerMagic();
 
 #endif  // ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_

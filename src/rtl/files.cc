@@ -13,16 +13,6 @@ std::string ExtractFileName(std::string_view path, std::string_view separators) 
   return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
-bool FileStartsWith(const std::string& path, std::string_view bytes) {
-  try {
-    TFile file = TFile::OpenRead(path);
-    std::string head(bytes.size(), '\0');
-    return file.ReadAt(0, head.data(), head.size()) == head.size() && head == bytes;
-  } catch (const EInOutError&) {
-    return false;
-  }
-}
-
 // --------------------------------------------------------------- files
 
 TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {

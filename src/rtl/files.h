@@ -82,10 +82,6 @@ class TFile {
 // Removes the file; false when it cannot.
 bool RemoveFile(const std::string& path) noexcept;
 
-// True when `path` leads (through links) to a file or block device that can
-// be read and starts with `bytes`.
-bool FileStartsWith(const std::string& path, std::string_view bytes);
-
 // A file being written, for writing only, that takes its name only when
 // complete. While it is written it has no name where the system allows
 // (Linux: O_TMPFILE), or goes with the process however it ends (Windows: it is

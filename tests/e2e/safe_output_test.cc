@@ -203,6 +203,33 @@ TEST_F(SafeOutputTest, AContainerThatAppearsDuringTheCopyIsRefusedBeforeTheRenam
   ExpectOnlyOutputReplaced(before, planted);
 }
 
+TEST_F(SafeOutputTest, AGameFolderThatAnotherRunRemovesIsMadeAgain) {
+  // While a file without a name is written, its folder looks empty, and a
+  // run that gives up its own copy of the game removes it; the copy is then
+  // linked into the folder made again.
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "a delete-pending file keeps its folder";
+  const std::uint32_t size = 2000 * 65536;
+  BackupContainer(size, false).WriteTo(dir_.Path("in.gcm"));
+  bool removed = false;
+  ToolRun run =
+      RunToolBlockedOnOutput({"-a", "in.gcm", "out", "--layout", "games"}, dir_.Root(), [&] {
+        for (const auto& game : fs::directory_iterator(dir_.Path("out/games"))) {
+          std::error_code error;
+          removed = fs::remove(game.path(), error);
+        }
+      });
+  if (!removed) GTEST_SKIP() << "the temporary file has a name on this file system";
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> outputs;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.Path("out/games"))) {
+    if (entry.is_regular_file()) {
+      outputs.push_back(entry.path().filename().string());
+      EXPECT_GE(entry.file_size(), size);
+    }
+  }
+  EXPECT_EQ(outputs, std::vector<std::string>{"game.iso"});
+}
+
 TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
   // Two containers with different images of one title.
   BackupContainer(kMidSize, true, 1).WriteTo(dir_.Path("one.gcm"));

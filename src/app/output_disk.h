@@ -1,0 +1,52 @@
+// The file system the outputs go to, as placing them needs it: one real one
+// over the run-time layer, and a recording one in the tests, so that the
+// rules of naming and placing outputs are tested without a disk.
+#ifndef ZOLVANE_APP_OUTPUT_DISK_H_
+#define ZOLVANE_APP_OUTPUT_DISK_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "gcmfile/image_sink.h"
+#include "output/writer_factory.h"
+
+// A file being written that takes its name only when complete; removed when
+// dropped before it was renamed. Failures raise rtl::EInOutError.
+class TOutputTemporary {
+ public:
+  virtual ~TOutputTemporary() = default;
+
+  // A writer of `format` into the file.
+  virtual std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format) = 0;
+  // Before the rename: some file systems tell only now that the data could
+  // not be stored.
+  virtual void Close() = 0;
+  // Onto `path`, replacing whatever entry has that name (a link itself).
+  virtual void RenameTo(const std::string& path) = 0;
+  // Onto `path` only when no entry has that name; false, the file kept for
+  // another name, when one has.
+  virtual bool RenameToIfFree(const std::string& path) = 0;
+};
+
+class TOutputDisk {
+ public:
+  virtual ~TOutputDisk() = default;
+
+  // True when `path` leads, through links too, to a file or a folder.
+  virtual bool Exists(const std::string& path) = 0;
+  // Makes the folder unless a real folder is there; true when it was made.
+  // Anything else of that name, a link to a folder too, is refused.
+  virtual bool MakeFolder(const std::string& path) = 0;
+  virtual void RemoveEmptyFolder(const std::string& path) noexcept = 0;
+  // A new temporary file in the folder of `path`, what it becomes.
+  virtual std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) = 0;
+  // The first bytes (up to `count`) of what `path` leads to through links;
+  // empty when nothing there can be read.
+  virtual std::string ReadFirstBytes(const std::string& path, std::size_t count) = 0;
+};
+
+// The disk of the process, through the run-time layer.
+TOutputDisk& SystemOutputDisk();
+
+#endif  // ZOLVANE_APP_OUTPUT_DISK_H_

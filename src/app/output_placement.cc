@@ -1,0 +1,129 @@
+#include "app/output_placement.h"
+
+#include <vector>
+
+#include "app/output_naming.h"
+#include "rtl/errors.h"
+
+namespace {
+
+// How often a rename is tried when its folder vanishes under it.
+constexpr int kRenameAttempts = 3;
+
+// The folders of an output path, made as needed and removed again, when they
+// were made, unless kept.
+class TOutputFolders {
+ public:
+  TOutputFolders(TOutputDisk& disk, const TPlacement& placement)
+      : disk_(disk), placement_(placement) {
+    Make();
+  }
+  ~TOutputFolders() {
+    if (kept_) return;
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+      disk_.RemoveEmptyFolder(*folder);
+    }
+  }
+  TOutputFolders(const TOutputFolders&) = delete;
+  TOutputFolders& operator=(const TOutputFolders&) = delete;
+
+  // Makes those that are missing.
+  void Make() {
+    const std::string& relative_path = placement_.relative_path;
+    for (std::size_t slash = relative_path.find('/'); slash != std::string::npos;
+         slash = relative_path.find('/', slash + 1)) {
+      const std::string folder =
+          MakeOutputPath(relative_path.substr(0, slash), placement_.output_dir);
+      if (disk_.MakeFolder(folder)) made_.push_back(folder);
+    }
+  }
+  // True when the output's own folder is gone: a concurrent run removed it
+  // as empty while the file had no name there.
+  bool Vanished() const {
+    const std::size_t slash = placement_.relative_path.rfind('/');
+    return slash != std::string::npos &&
+           !disk_.Exists(
+               MakeOutputPath(placement_.relative_path.substr(0, slash), placement_.output_dir));
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  TOutputDisk& disk_;
+  const TPlacement& placement_;
+  std::vector<std::string> made_;
+  bool kept_ = false;
+};
+
+// Renaming onto the path would replace the container: the same file (through
+// a link there too), or a file that starts like one, which is how the
+// container shows through a mirror that hides its identity.
+void RefuseContainerAt(const TPlacement& placement, const std::string& path) {
+  if (placement.is_container(path)) throw EOutputIsContainer(path);
+}
+
+// Runs `rename`, and when it fails because the output's folder vanished,
+// makes the folders again and runs it again.
+template <typename TRename>
+bool Retried(TOutputFolders& folders, const TRename& rename) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return rename();
+    } catch (const rtl::EInOutError& error) {
+      const bool not_found =
+          error.Code() == rtl::kErrorFileNotFound || error.Code() == rtl::kErrorPathNotFound;
+      if (!not_found || attempt == kRenameAttempts || !folders.Vanished()) throw;
+      folders.Make();
+    }
+  }
+}
+
+}  // namespace
+
+std::string IncompleteName(const std::string& relative_path) {
+  const std::size_t dot = relative_path.rfind('.');
+  const std::size_t slash = relative_path.rfind('/');
+  const std::size_t stem_end =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? relative_path.size()
+                                                                              : dot;
+  return relative_path.substr(0, stem_end) + ".incomplete" + relative_path.substr(stem_end);
+}
+
+TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
+                          const std::function<bool(TOutputTemporary& file)>& write) {
+  TPlacedOutput placed;
+  placed.name = placement.relative_path;
+  const std::string output_path = MakeOutputPath(placement.relative_path, placement.output_dir);
+  if (placement.skip_existing && disk.Exists(output_path)) {
+    placed.skipped = true;
+    return placed;
+  }
+  RefuseContainerAt(placement, output_path);
+  TOutputFolders folders(disk, placement);
+  {
+    // The image takes its name only when whole; a failure leaves what was
+    // there.
+    const std::unique_ptr<TOutputTemporary> file = disk.CreateTemporary(output_path);
+    const bool damaged = write(*file);
+    file->Close();
+    // Another name may have come to lead to the container meanwhile.
+    RefuseContainerAt(placement, output_path);
+    if (!damaged) {
+      Retried(folders, [&] {
+        file->RenameTo(output_path);
+        return true;
+      });
+    } else if (!Retried(folders, [&] { return file->RenameToIfFree(output_path); })) {
+      // A damaged copy never takes the place of a file that has its name.
+      placed.name = IncompleteName(placement.relative_path);
+      placed.kept_existing = true;
+      const std::string incomplete_path = MakeOutputPath(placed.name, placement.output_dir);
+      RefuseContainerAt(placement, incomplete_path);
+      Retried(folders, [&] {
+        file->RenameTo(incomplete_path);
+        return true;
+      });
+    }
+  }
+  folders.Keep();
+  return placed;
+}

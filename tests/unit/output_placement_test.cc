@@ -1,0 +1,219 @@
+#include "app/output_placement.h"
+
+#include <gtest/gtest.h>
+
+#include "gcmfile/image_copy.h"
+#include "recording_disk.h"
+
+namespace {
+
+using TKind = TRecordingDisk::TKind;
+
+enum class TCopy { kWhole, kDamaged, kReadError, kBecomesContainer };
+
+struct TCase {
+  const char* what;
+  std::map<std::string, TKind> before;  // besides the output directory "out"
+  std::string relative_path;
+  TCopy copy = TCopy::kWhole;
+  bool skip_existing = false;
+  int folder_vanishes = 0;
+  std::vector<std::string> log;
+  std::string outcome;           // the name it took, or what was raised
+  bool container_there = false;  // "out/tale.gcm" starts like a container
+};
+
+// Places the output as `c` says on a disk holding `c.before`; the outcome as
+// text, and the disk's log.
+std::string Place(const TCase& c, TRecordingDisk& disk) {
+  disk.entries = c.before;
+  disk.entries["out"] = TKind::kFolder;
+  disk.folder_vanishes = c.folder_vanishes;
+  if (c.container_there) disk.heads["out/tale.gcm"] = "COBRAMB1 and the rest";
+  TPlacement placement;
+  placement.output_dir = "out";
+  placement.relative_path = c.relative_path;
+  placement.skip_existing = c.skip_existing;
+  placement.is_container = [&](const std::string& path) {
+    return disk.ReadFirstBytes(path, 8) == "COBRAMB1";
+  };
+  try {
+    const TPlacedOutput placed = PlaceOutput(disk, placement, [&](TOutputTemporary&) {
+      if (c.copy == TCopy::kReadError) {
+        throw EImageReadError(rtl::EInOutError(rtl::kErrorDeviceError, 0));
+      }
+      if (c.copy == TCopy::kBecomesContainer) {
+        disk.entries["out/" + c.relative_path] = TKind::kFile;
+        disk.heads["out/" + c.relative_path] = "COBRAMB1";
+      }
+      return c.copy == TCopy::kDamaged;
+    });
+    if (placed.skipped) return "skipped " + placed.name;
+    return placed.name + (placed.kept_existing ? ", kept the existing" : "");
+  } catch (const EOutputIsContainer& refusal) {
+    return "refused " + TRecordingDisk::Slashed(refusal.OutputPath());
+  } catch (const EImageReadError&) {
+    return "read error";
+  } catch (const rtl::EInOutError& error) {
+    return "I/O error " + std::to_string(error.Code());
+  }
+}
+
+TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
+  const std::string game = "out/games/Tale [GTLE01]";
+  const TCase cases[] = {
+      {"a free name",
+       {},
+       "tale.gcm",
+       TCopy::kWhole,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       "tale.gcm"},
+      {"a whole copy replaces a file of its name",
+       {{"out/tale.gcm", TKind::kFile}},
+       "tale.gcm",
+       TCopy::kWhole,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       "tale.gcm"},
+      {"a whole copy replaces a link, never what it leads to",
+       {{"out/tale.gcm", TKind::kLink}},
+       "tale.gcm",
+       TCopy::kWhole,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       "tale.gcm"},
+      {"a damaged copy takes a free name",
+       {},
+       "tale.gcm",
+       TCopy::kDamaged,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename if free out/tale.gcm"},
+       "tale.gcm"},
+      {"a damaged copy never replaces a file",
+       {{"out/tale.gcm", TKind::kFile}},
+       "tale.gcm",
+       TCopy::kDamaged,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.incomplete.gcm"},
+       "tale.incomplete.gcm, kept the existing"},
+      {"nor a folder of its name",
+       {{game, TKind::kFolder},
+        {game + "/game.iso", TKind::kFolder},
+        {"out/games", TKind::kFolder}},
+       "games/Tale [GTLE01]/game.iso",
+       TCopy::kDamaged,
+       false,
+       0,
+       {"temporary " + game + "/game.iso", "rename " + game + "/game.incomplete.iso"},
+       "games/Tale [GTLE01]/game.incomplete.iso, kept the existing"},
+      {"skipped when a file has its name",
+       {{"out/tale.gcm", TKind::kFile}},
+       "tale.gcm",
+       TCopy::kWhole,
+       true,
+       0,
+       {},
+       "skipped tale.gcm"},
+      {"skipped when a folder has its name",
+       {{"out/tale.gcm", TKind::kFolder}},
+       "tale.gcm",
+       TCopy::kWhole,
+       true,
+       0,
+       {},
+       "skipped tale.gcm"},
+      {"written when skipping and the name is free",
+       {},
+       "tale.gcm",
+       TCopy::kWhole,
+       true,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       "tale.gcm"},
+      {"folders made for a game",
+       {},
+       "games/Tale [GTLE01]/disc2.iso",
+       TCopy::kWhole,
+       false,
+       0,
+       {"mkdir out/games", "mkdir " + game, "temporary " + game + "/disc2.iso",
+        "rename " + game + "/disc2.iso"},
+       "games/Tale [GTLE01]/disc2.iso"},
+      {"folders made for a copy that failed are removed",
+       {},
+       "games/Tale [GTLE01]/game.iso",
+       TCopy::kReadError,
+       false,
+       0,
+       {"mkdir out/games", "mkdir " + game, "temporary " + game + "/game.iso", "removed temporary",
+        "rmdir " + game, "rmdir out/games"},
+       "read error"},
+      {"folders that were there stay",
+       {{"out/games", TKind::kFolder}},
+       "games/Tale [GTLE01]/game.iso",
+       TCopy::kReadError,
+       false,
+       0,
+       {"mkdir " + game, "temporary " + game + "/game.iso", "removed temporary", "rmdir " + game},
+       "read error"},
+      {"a games that is not a folder is refused",
+       {{"out/games", TKind::kLink}},
+       "games/Tale [GTLE01]/game.iso",
+       TCopy::kWhole,
+       false,
+       0,
+       {},
+       "I/O error 5"},
+      {"a folder that another run removes is made again",
+       {},
+       "games/Tale [GTLE01]/game.iso",
+       TCopy::kWhole,
+       false,
+       1,
+       {"mkdir out/games", "mkdir " + game, "temporary " + game + "/game.iso", "rmdir " + game,
+        "rename " + game + "/game.iso failed", "mkdir " + game, "rename " + game + "/game.iso"},
+       "games/Tale [GTLE01]/game.iso"},
+      {"a folder that keeps vanishing ends the run",
+       {},
+       "games/Tale [GTLE01]/game.iso",
+       TCopy::kWhole,
+       false,
+       3,
+       {"mkdir out/games", "mkdir " + game, "temporary " + game + "/game.iso", "rmdir " + game,
+        "rename " + game + "/game.iso failed", "mkdir " + game, "rmdir " + game,
+        "rename " + game + "/game.iso failed", "mkdir " + game, "rmdir " + game,
+        "rename " + game + "/game.iso failed", "removed temporary", "rmdir out/games"},
+       "I/O error 2"},
+      {"the container at the output's name is refused before anything is made",
+       {},
+       "tale.gcm",
+       TCopy::kWhole,
+       false,
+       0,
+       {},
+       "refused out/tale.gcm",
+       true},
+      {"a container that takes the name during the copy is refused before the rename",
+       {},
+       "tale.gcm",
+       TCopy::kBecomesContainer,
+       false,
+       0,
+       {"temporary out/tale.gcm", "removed temporary"},
+       "refused out/tale.gcm"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRecordingDisk disk;
+    EXPECT_EQ(Place(c, disk), c.outcome);
+    EXPECT_EQ(disk.log, c.log);
+  }
+}
+
+}  // namespace
