@@ -4,6 +4,7 @@
 #include "app/image_lines.h"
 #include "app/image_reading.h"
 #include "app/output_placement.h"
+#include "app/progress_line.h"
 #include "gcmfile/container_format.h"
 
 namespace {
@@ -28,22 +29,23 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   const std::string shown_name = printer.Shown(placement.relative_path);
   TCopyReport copy;
   TPlacedOutput placed;
-  printer.MarkLineStart();
+  TProgressLine progress(printer, [&](std::uint64_t copied, std::uint64_t total) {
+    WriteProgress(printer, shown_name, copied, total);
+  });
   try {
-    const TRapidUpdatesDuring rapid_updates(printer);
     placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
       const auto writer = file.MakeWriter(*run.options.format);
       copy = run.container->CopyImage(info, pipeline.Writer(writer.get()),
                                       CopySettingsFor(run, pipeline),
                                       [&](std::uint64_t copied, std::uint64_t total) {
-                                        if (run.options.quiet) return;
-                                        printer.ReturnToLineStart();
-                                        WriteProgress(printer, shown_name, copied, total);
+                                        if (!run.options.quiet) progress.Update(copied, total);
                                       });
+      progress.Finish();
       return info.MissingBytes != 0 || !copy.unreadable.empty() ||
              !pipeline.Checks().not_whole_reason.empty();
     });
   } catch (const EImageReadError& error) {
+    progress.Finish();
     result.read_error_code = error.Code();
     return result;
   }

@@ -1,6 +1,7 @@
 #include "app/line_printer.h"
 
 #include "disc/title_text.h"
+#include "rtl/console.h"
 
 std::string TLinePrinter::Shown(std::string_view text) const {
   return IsTerminal() ? title_text::EscapeControlBytes(text) : std::string(text);
@@ -52,12 +53,4 @@ void TSystemLinePrinter::MarkLineStart() {
 
 void TSystemLinePrinter::ReturnToLineStart() {
   GotoXY(line_x_, line_y_);
-}
-
-void TSystemLinePrinter::SetRapidUpdates(bool on) {
-  if (on) {
-    rapid_updates_.emplace();
-  } else {
-    rapid_updates_.reset();
-  }
 }

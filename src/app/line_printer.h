@@ -5,11 +5,9 @@
 #define ZOLVANE_APP_LINE_PRINTER_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "rtl/console.h"
 #include "utils/console.h"
 
 class TLinePrinter {
@@ -34,8 +32,6 @@ class TLinePrinter {
   // Where there is no cursor, each update stays a line of its own.
   virtual void MarkLineStart() = 0;
   virtual void ReturnToLineStart() = 0;
-  // While on, a terminal gets the updates at most every few milliseconds.
-  virtual void SetRapidUpdates(bool on) = 0;
 
   // Outside text (a path, an argument) as standard output (error) may show
   // it: on a terminal, its control characters as "?", so that it cannot
@@ -49,20 +45,6 @@ class TLinePrinter {
   // "Error: " in red, then the message and a line end.
   void WriteError(std::string_view message);
 };
-// While a copy or a read rewrites the progress line after every block.
-class TRapidUpdatesDuring {
- public:
-  explicit TRapidUpdatesDuring(TLinePrinter& printer) : printer_(printer) {
-    printer_.SetRapidUpdates(true);
-  }
-  ~TRapidUpdatesDuring() { printer_.SetRapidUpdates(false); }
-  TRapidUpdatesDuring(const TRapidUpdatesDuring&) = delete;
-  TRapidUpdatesDuring& operator=(const TRapidUpdatesDuring&) = delete;
-
- private:
-  TLinePrinter& printer_;
-};
-
 // The console of the process, through the run-time layer.
 class TSystemLinePrinter : public TLinePrinter {
  public:
@@ -74,12 +56,10 @@ class TSystemLinePrinter : public TLinePrinter {
   bool ErrIsTerminal() const override;
   void MarkLineStart() override;
   void ReturnToLineStart() override;
-  void SetRapidUpdates(bool on) override;
 
  private:
   int line_x_ = 0;
   int line_y_ = 0;
-  std::optional<rtl::TRapidUpdates> rapid_updates_;
 };
 
 #endif  // ZOLVANE_APP_LINE_PRINTER_H_

@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/image_lines.h"
 #include "app/image_reading.h"
+#include "app/progress_line.h"
 #include "app/titles.h"
 
 namespace {
@@ -20,23 +21,22 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
   if (pipeline.ReadsData()) {
     // The image's own line then takes its place.
     const bool show_progress = printer.IsTerminal() && !run.options.quiet;
-    if (show_progress) printer.MarkLineStart();
     const std::string number = "#" + std::to_string(info.Number);
+    TProgressLine progress(printer, [&](std::uint64_t copied, std::uint64_t total) {
+      const std::string line = "Testing " + number + "... [" + std::to_string(copied) + "/" +
+                               std::to_string(total) + "] - " +
+                               std::to_string(total == 0 ? 100 : copied * 100 / total) + "%";
+      progress_width = std::max(progress_width, line.size());
+      printer.WriteLn(line);
+    });
     try {
-      const TRapidUpdatesDuring rapid_updates(printer);
       unreadable = ReadThrough(run, info, pipeline, [&](std::uint64_t copied, std::uint64_t total) {
-                     if (!show_progress) return;
-                     printer.ReturnToLineStart();
-                     const std::string line =
-                         "Testing " + number + "... [" + std::to_string(copied) + "/" +
-                         std::to_string(total) + "] - " +
-                         std::to_string(total == 0 ? 100 : copied * 100 / total) + "%";
-                     progress_width = std::max(progress_width, line.size());
-                     printer.WriteLn(line);
+                     if (show_progress) progress.Update(copied, total);
                    }).unreadable;
     } catch (const EImageReadError& error) {
       result.read_error_code = error.Code();
     }
+    progress.Finish();
     if (show_progress) printer.ReturnToLineStart();
   }
   result.checks = pipeline.Checks();

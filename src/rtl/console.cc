@@ -2,7 +2,6 @@
 #include "rtl/console.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "rtl/platform.h"
 #include "rtl/text.h"
@@ -24,21 +23,14 @@ class StdOutStream {
     }
   }
 
-  // Ends one write call of the program: a console sees its completed lines,
-  // during rapid updates at most every few milliseconds.
+  // Ends one write call of the program: a console sees its completed lines.
   void EndWriteCall(bool ended_line) {
-    if (!ended_line || !platform::StdOutIsConsole()) return;
-    if (rapid_updates_ &&
-        std::chrono::steady_clock::now() - last_write_out_ < kRapidUpdateInterval) {
-      return;
-    }
-    WriteOut();
+    if (ended_line && platform::StdOutIsConsole()) WriteOut();
   }
 
   void WriteOut() {
     std::size_t n = used_;
     used_ = 0;  // dropped even when the write fails, so the report is not stuck on it
-    if (rapid_updates_) last_write_out_ = std::chrono::steady_clock::now();
     if (n != 0) platform::WriteStdOut(buffer_, n);
   }
 
@@ -63,29 +55,14 @@ class StdOutStream {
     used_ = kept;
   }
 
-  void SetRapidUpdates(bool on) { rapid_updates_ = on; }
-
  private:
-  // Faster than anyone reads, slow enough that a console is not the
-  // bottleneck of a copy.
-  static constexpr std::chrono::milliseconds kRapidUpdateInterval{20};
-
   char buffer_[4096];
   std::size_t used_ = 0;
-  bool rapid_updates_ = false;
-  std::chrono::steady_clock::time_point last_write_out_{};
 };
 
 StdOutStream std_out;
 
 }  // namespace
-
-TRapidUpdates::TRapidUpdates() {
-  std_out.SetRapidUpdates(true);
-}
-TRapidUpdates::~TRapidUpdates() {
-  std_out.SetRapidUpdates(false);
-}
 
 void WriteErrLn(std::string_view text) {
   std_out.WriteOut();

@@ -27,17 +27,6 @@ void WriteErrLn(std::string_view text);
 bool StdOutIsTerminal();
 bool StdErrIsTerminal();
 
-// While one exists, a console gets the completed lines at most every 20 ms
-// instead of at once, and the next line after it ends brings out the rest:
-// for a status line rewritten after every block of a fast copy.
-class TRapidUpdates {
- public:
-  TRapidUpdates();
-  ~TRapidUpdates();
-  TRapidUpdates(const TRapidUpdates&) = delete;
-  TRapidUpdates& operator=(const TRapidUpdates&) = delete;
-};
-
 // Console colour as a Windows text attribute: foreground + 16 * background,
 // colours 0 to 15 with 1 blue, 2 green, 4 red, 8 intense. 7 is the normal
 // colour. Ignored when standard output is no console.

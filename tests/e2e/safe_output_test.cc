@@ -297,19 +297,33 @@ class InterruptedRunTest : public SafeOutputTest {
   const std::vector<std::string> args_ = {"-a", container_.Path("in.gcm"), "out"};
 };
 
-TEST_F(InterruptedRunTest, OnATerminalTheColourIsResetAndTheEarlierCopyKept) {
+TEST_F(InterruptedRunTest, TheEarlierCopyIsKeptAndATerminalGetsItsOwnColourBack) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals on a POSIX terminal";
+  // A terminal gets a few progress updates a second, which never fill it:
+  // a listing of 3,000 reports, each with its colours, fills one instead.
+  fixture::Container reports = BackupContainer(0x10000);
+  for (int i = 0; i < 3000; ++i) reports.AddTableEntry(e2e::kImageStart);
+  reports.WriteTo(container_.Path("reports.gcm"));
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
     SCOPED_TRACE(strsignal(signal_number));
     const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
-    e2e::StalledRun run(args_, dir_.Root(), e2e::StalledRun::Output::kTerminal);
-    ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
-    run.Signal(signal_number);
-    const int status = run.Wait();
+    e2e::StalledRun copy(args_, dir_.Root(), e2e::StalledRun::Output::kPipe);
+    ASSERT_TRUE(copy.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
+    copy.Signal(signal_number);
+    int status = copy.Wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    EXPECT_TRUE(run.Out().size() > 4 && run.Out().substr(run.Out().size() - 4) == "\x1b[0m")
-        << "the terminal is left in the run's colour";
     ExpectUntouched(before);
+
+    e2e::StalledRun listing({"-l", container_.Path("reports.gcm")}, dir_.Root(),
+                            e2e::StalledRun::Output::kTerminal);
+    // Asleep in a write to the terminal, the container open.
+    ASSERT_TRUE(listing.WaitInTheMiddleOfTheCopy(container_.Root()));
+    listing.Signal(signal_number);
+    status = listing.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_TRUE(listing.Out().size() > 4 &&
+                listing.Out().substr(listing.Out().size() - 4) == "\x1b[0m")
+        << "the terminal is left in the run's colour";
   }
 }
 

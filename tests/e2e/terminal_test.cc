@@ -46,17 +46,15 @@ TEST_F(TerminalTest, ColoursAndRewritesTheProgressLineInPlace) {
           0),
       0u)
       << out;
-  // Each update after the first goes back to the start of the line above.
-  const std::string second_update =
-      "\x1b[0;95m38%\r\n\x1b[0m\r\x1b[1ADumping to "
-      "\"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\"... "
-      "[\x1b[0;91m131072/169545\x1b[0m] - \x1b[0;95m77%\r\n";
-  EXPECT_NE(out.find(second_update), std::string::npos) << out;
-  // The done line goes below the last update.
+  // Each update after the first goes back to the start of the line above;
+  // those that come within 20 ms of the one drawn are skipped, never the
+  // last, and the done line goes below it.
+  const std::string update =
+      "\r\x1b[1ADumping to \"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\"... [";
+  EXPECT_NE(out.find("\x1b[0;95m38%\r\n\x1b[0m" + update), std::string::npos) << out;
   EXPECT_NE(
-      out.find(
-          "\x1b[0;95m100%\r\n\x1b[0mDumping to \"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\" "
-          "done !\r\n"),
+      out.find(update + "\x1b[0;91m169545/169545\x1b[0m] - \x1b[0;95m100%\r\n\x1b[0mDumping to "
+                        "\"\x1b[0;92mzolvane_demo_adventure.gcm\x1b[0m\" done !\r\n"),
       std::string::npos)
       << out;
 }

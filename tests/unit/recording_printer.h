@@ -37,7 +37,6 @@ class TRecordingPrinter : public TLinePrinter {
   bool ErrIsTerminal() const override { return terminal || err_terminal; }
   void MarkLineStart() override {}
   void ReturnToLineStart() override {}
-  void SetRapidUpdates(bool) override {}
 };
 
 #endif  // ZOLVANE_TESTS_UNIT_RECORDING_PRINTER_H_
