@@ -21,13 +21,14 @@ struct TOptions {
   // Words that start with "--".
   const TOutputFormat* format = &IsoFormat();
   TLayout layout = TLayout::kFlat;
-  bool quiet = false;          // no progress lines
-  bool skip_existing = false;  // an output whose name exists is left alone
-  bool full = false;           // each image as a whole disc
-  bool hash = false;           // CRC32, MD5 and SHA-1 of each image as written
-  std::string dat_file;        // a DAT file to check the hashes against, as typed
-  bool salvage = false;        // unreadable sectors are filled and reported
-  std::string map_file;        // a ddrescue mapfile of the container, as typed
+  std::string layout_as_typed;  // the --layout word and its value, for a refusal
+  bool quiet = false;           // no progress lines
+  bool skip_existing = false;   // an output whose name exists is left alone
+  bool full = false;            // each image as a whole disc
+  bool hash = false;            // CRC32, MD5 and SHA-1 of each image as written
+  std::string dat_file;         // a DAT file to check the hashes against, as typed
+  bool salvage = false;         // unreadable sectors are filled and reported
+  std::string map_file;         // a ddrescue mapfile of the container, as typed
 };
 
 struct TRefusal {

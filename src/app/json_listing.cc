@@ -85,7 +85,6 @@ constexpr std::size_t kListedJsonFiles = 10000;
 TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
   TImageResult result = AnalysedResult(info, *run.container, missing);
   if (result.headers_unreadable) return result;
-  result.output_name = run.shared->names->NameFor(info);
   TImagePipeline pipeline(run, info);
   if (pipeline.ReadsData()) {
     try {
@@ -95,6 +94,9 @@ TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& mi
     }
   }
   result.checks = pipeline.Checks();
+  const TDatVerdict& dat = result.checks.dat;
+  result.output_name = run.shared->names->NameFor(
+      info, dat.kind == TDatVerdict::TKind::kMatch ? std::string_view(dat.name) : "");
   // Unread, it has no hashes.
   if (result.read_error_code != 0) result.checks.hashed = false;
   AddDamage(result, *run.container, MappedDamage(run, info), pipeline, kListedJsonFiles);

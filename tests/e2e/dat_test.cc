@@ -229,6 +229,60 @@ TEST_F(DatTest, NamesThatWouldDriveTheTerminalShowTheirControlsAsQuestionMarks) 
   EXPECT_EQ(refused.out.find("owned"), std::string::npos);
 }
 
+TEST_F(DatTest, TheRedumpLayoutNamesMatchedDiscsByTheirGameAndTheOthersByTheirLibraryName) {
+  e2e::WriteFile(dir_.Path("gc.dat"), RedumpDat({adventure_}));
+  PythonZips({{"gc.zip", "gc.dat"}});
+  e2e::MakeDirectory(dir_.Path("lib"));
+  const ToolRun run =
+      RunTool({"-a", "demo.gcm", "lib", "--dat", "gc.zip", "--layout", "redump"}, dir_.Root());
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  const std::string out = WithoutCr(run.out);
+  EXPECT_NE(out.find("Dumping to \"Zolvane Demo Adventure (USA) & More.iso\" done !\n" +
+                     hash_line_ + "  matches"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Dumping to \"Puzzle Demo - Part 2_ [GZPE01].iso\" done !"),
+            std::string::npos);
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("lib/Zolvane Demo Adventure (USA) & More.iso")).size(),
+            kAdventureSize);
+
+  const ToolRun json =
+      RunTool({"-j", "demo.gcm", "--dat", "gc.zip", "--layout=redump"}, dir_.Root());
+  EXPECT_EQ(nlohmann::json::parse(json.out)["images"][0]["output_name"],
+            "Zolvane Demo Adventure (USA) & More.iso");
+
+  // Names the tool makes are cut to 255 bytes before the extension, and
+  // never open a device on Windows.
+  const std::pair<std::string, std::string> names[] = {
+      {std::string(300, 'x'), std::string(251, 'x') + ".iso"},
+      {"CON", "_CON.iso"},
+  };
+  for (const auto& [game, file] : names) {
+    SCOPED_TRACE(game);
+    RomEntry entry = adventure_;
+    entry.game = game;
+    e2e::WriteFile(dir_.Path("one.dat"), RedumpDat({entry}));
+    const ToolRun one = RunTool(
+        {"-e", "1", "demo.gcm", "lib", "--dat", "one.dat", "--layout", "redump"}, dir_.Root());
+    EXPECT_EQ(one.exit_code, 0) << one.err;
+    EXPECT_EQ(e2e::ReadFile(dir_.Path("lib/" + file)).size(), kAdventureSize);
+  }
+
+  for (const char* layout : {"--layout=redump", "--layout redump"}) {
+    std::vector<std::string> args = {"-a", "demo.gcm", "lib"};
+    const std::string word = layout;
+    if (word.find(' ') != std::string::npos) {
+      args.insert(args.end(), {"--layout", "redump"});
+    } else {
+      args.push_back(word);
+    }
+    const ToolRun refused = RunTool(args, dir_.Root());
+    EXPECT_EQ(refused.exit_code, 255);
+    EXPECT_NE(refused.out.find(std::string("Invalid option (") + layout + ")"), std::string::npos)
+        << refused.out;
+  }
+}
+
 // Redump's own GameCube DAT, where a copy exists (it is not shipped).
 TEST_F(DatTest, RedumpsOwnGameCubeDatIsReadWhenGiven) {
   const char* path = std::getenv("ZOLVANE_REDUMP_GC_DAT");
