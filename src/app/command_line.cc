@@ -90,6 +90,15 @@ const TOptionRow kOptions[] = {
      .commands = kExtractAll | kExtractOne | kTest,
      .help = "no progress lines (the report and the done line stay)",
      .apply = Set<&TOptions::quiet>},
+    {.name = "--scan",
+     .commands = kList | kExtractAll | kExtractOne | kTest | kJson,
+     .help = "find the images by their headers, not by the table",
+     .apply = Set<&TOptions::scan>},
+    {.name = "--domain",
+     .value_name = "FILE",
+     .commands = kList | kTest,
+     .help = "write a GNU ddrescue domain mapfile of the areas that matter",
+     .apply = SetPath<&TOptions::domain_file>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
 

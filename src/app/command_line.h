@@ -29,6 +29,8 @@ struct TOptions {
   std::string dat_file;         // a DAT file to check the hashes against, as typed
   bool salvage = false;         // unreadable sectors are filled and reported
   std::string map_file;         // a ddrescue mapfile of the container, as typed
+  bool scan = false;            // images found by their headers, not by the table
+  std::string domain_file;      // a ddrescue domain mapfile to write, as typed
 };
 
 struct TRefusal {

@@ -51,6 +51,8 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
                                         if (!run.options.quiet) progress.Update(copied, total);
                                       });
       progress.Finish();
+      // Damage where the image needs nothing damages no file.
+      copy.unreadable = run.container->NeededSectors(info, copy.unreadable);
       return info.MissingBytes != 0 || !copy.unreadable.empty() ||
              !pipeline.Checks().not_whole_reason.empty();
     });
@@ -64,7 +66,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   result.written = !placed.skipped;
   result.output_name = placed.name;
   if (placed.kept_existing) result.taken_name = placement.relative_path;
-  AddDamage(result, *run.container, copy.unreadable, pipeline);
+  AddDamage(result, run, copy.unreadable, pipeline);
   return result;
 }
 

@@ -36,16 +36,19 @@ TImageStatus StatusOf(const TImageResult& result) {
   return TImageStatus::kWhole;
 }
 
-bool IsDamage(const TImageResult& result) {
+bool IsImageDamage(const TImageResult& result) {
   switch (StatusOf(result)) {
     case TImageStatus::kWhole:
     case TImageStatus::kSameAsEarlier:
-      return MissesDat(result);
     case TImageStatus::kSkipped:
       return false;
     default:
       return true;
   }
+}
+
+bool IsDamage(const TImageResult& result) {
+  return IsImageDamage(result) || (MissesDat(result) && StatusOf(result) != TImageStatus::kSkipped);
 }
 
 bool MissesDat(const TImageResult& result) {

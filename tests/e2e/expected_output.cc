@@ -69,7 +69,12 @@ std::string MoreCommands() {
          "bad "
          "areas are unreadable\n"
          "           --quiet                       no progress lines (the report and the done "
-         "line stay)\n";
+         "line stay)\n"
+         "           --scan                        find the images by their headers, not by the "
+         "table\n"
+         "           --domain FILE                 write a GNU ddrescue domain mapfile of the "
+         "areas "
+         "that matter\n";
 }
 
 bool TargetIsWindows() {
