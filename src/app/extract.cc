@@ -44,7 +44,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   });
   try {
     placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
-      const auto writer = file.MakeWriter(*run.options.format);
+      const auto writer = file.MakeWriter(*run.options.format, run.options.writer);
       copy = run.container->CopyImage(info, pipeline.Writer(writer.get()),
                                       CopySettingsFor(run, pipeline),
                                       [&](std::uint64_t copied, std::uint64_t total) {
