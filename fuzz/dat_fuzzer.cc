@@ -1,11 +1,11 @@
-// Feeds arbitrary bytes to the DAT reader as a file's content, then asks it
-// for a match. Any crash, sanitizer report, leak or timeout is a fault of the
-// reader; refusing the bytes as no DAT is its normal answer.
+// Feeds arbitrary bytes to the DAT reader as a file's content (plain, gzip or
+// zip, as its first bytes tell), then asks it what it says of an image. Any crash, sanitizer
+// report, leak or timeout is a fault of the reader; refusing the bytes as no DAT is its normal
+// answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,12 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TDatStatus status = dat.Parse(input);
   Check(status == TDatStatus::kLoaded || dat.RomCount() == 0, "a refused DAT holds roms");
   // Names are held once per game, no longer than the text they came from in
-  // UTF-8 (Latin-1 text may double).
-  Check(dat.MemoryUsed() <= dat.RomCount() * sizeof(TDatFile::TRom) + 2 * size + 64,
-        "the DAT is held in more memory than its roms and text need");
-  const std::optional<std::string> match =
-      dat.Match(size, HexOf(input, 4), HexOf(input, 16), HexOf(input, 20));
-  Check(!match || dat.RomCount() > 0, "a match without roms");
+  // UTF-8 (Latin-1 text may double); an archive's text is not the input's.
+  if (DatFormOf(input) == TDatForm::kPlain) {
+    Check(dat.MemoryUsed() <=
+              dat.RomCount() * sizeof(TDatFile::TRom) + 2 * size + 3 * TDatFile::kBlockBytes,
+          "the DAT is held in more memory than its roms and text need");
+  }
+  const TDatVerdict verdict = dat.Check(size, HexOf(input, 4), HexOf(input, 16), HexOf(input, 20));
+  Check(verdict.kind == TDatVerdict::TKind::kNone || dat.RomCount() > 0, "a verdict without roms");
+  Check((verdict.kind == TDatVerdict::TKind::kPartial) == !verdict.differ.empty() &&
+            verdict.differ.size() < 3,
+        "a partial match that names no difference, or all three");
   // A second parse gives the same DAT.
   TDatFile again;
   Check(again.Parse(input) == status && again.RomCount() == dat.RomCount(),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zolvane needs on Debian or Ubuntu, when
 # it is missing: a C++ compiler, CMake, GoogleTest, nlohmann/json, zlib,
-# OpenSSL's libcrypto, pugixml, zstd, and the GameCube disc tools that check the
+# OpenSSL's libcrypto, expat, libzip, zstd, and the GameCube disc tools that check the
 # images it writes (dolphin-emu's dolphin-tool, wit; without them those tests
 # are skipped). Options add more:
 #   --windows  the Windows build: the MinGW-w64 cross compiler, GoogleTest's
@@ -23,10 +23,12 @@ command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/nlohmann/json.hpp ] || packages+=(nlohmann-json3-dev)
 [ -f /usr/include/zlib.h ] || packages+=(zlib1g-dev)
 [ -f /usr/include/openssl/evp.h ] || packages+=(libssl-dev)
-[ -f /usr/include/pugixml.hpp ] || packages+=(libpugixml-dev)
+[ -f /usr/include/expat.h ] || packages+=(libexpat1-dev)
+[ -f /usr/include/zip.h ] || packages+=(libzip-dev)
 [ -f /usr/include/zstd.h ] || packages+=(libzstd-dev)
 command -v python3 >/dev/null 2>&1 || packages+=(python3)  # checks the JSON listing
 command -v script >/dev/null 2>&1 || packages+=(bsdutils)  # pseudo-terminal tests
+command -v zip >/dev/null 2>&1 || packages+=(zip)  # DATs zipped as Redump ships them
 command -v dolphin-tool >/dev/null 2>&1 || [ -x /usr/games/dolphin-tool ] || packages+=(dolphin-emu)
 command -v wit >/dev/null 2>&1 || packages+=(wit)
 command -v ddrescue >/dev/null 2>&1 || packages+=(gddrescue)  # real mapfiles of rescues

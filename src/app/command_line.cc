@@ -112,7 +112,7 @@ const TOptionRow kOptions[] = {
      .help = "the output's format (default iso; with -j, the names only)",
      .apply = SetFormat},
     {.name = "--layout",
-     .value_name = "flat|library|games",
+     .value_name = "flat|library|games|redump",
      .commands = kExtractAll | kExtractOne | kJson,
      .help = "how outputs are named and placed (default flat)",
      .apply = SetLayout},
@@ -223,6 +223,7 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
     // An empty value is what a script's unset variable gives: missing.
     if (option->value_name != nullptr && value.empty()) return refuse(word);
     if (!option->apply(options, value)) return refuse(as_typed);
+    if (name == "--layout") options.layout_as_typed = as_typed;
     if (option->format != nullptr) format_options.emplace_back(option, word);
   }
   for (const auto& [option, word] : format_options) {
@@ -249,6 +250,10 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   // All option words first, then the number, the file and the directory.
   std::vector<std::string> words(arguments.begin() + 1, arguments.end());
   if (auto refusal = TakeOptions(words, options)) return *refusal;
+  // The redump layout names images by their DAT match.
+  if (options.layout == TLayout::kRedump && options.dat_file.empty()) {
+    return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command};
+  }
   std::size_t file_index = 0;
   if (options.command->needs == TNeeds::kNumberContainerAndDirectory) {
     file_index = 1;

@@ -24,6 +24,7 @@ struct TOptions {
   // Words that start with "--".
   const TOutputFormat* format = &IsoFormat();
   TLayout layout = TLayout::kFlat;
+  std::string layout_as_typed;  // the --layout word and its value, for a refusal
   bool quiet = false;          // no progress lines
   bool brief = false;          // -l: one line per image
   bool skip_existing = false;  // an output whose name exists is left alone

@@ -24,10 +24,17 @@ bool ReadDat(TLinePrinter& printer, const TOptions& options, TRunShared& shared)
   auto dat = std::make_shared<TDatFile>();
   const TDatStatus status = dat->Load(options.dat_file);
   if (status != TDatStatus::kLoaded) {
-    const std::string hint = status == TDatStatus::kZipArchive ? " (unzip it first)" : "";
-    WriteErrorFor(printer, options.command,
-                  "\"" + ShownInErrorFor(printer, options.command, options.dat_file) +
-                      "\" is not a DAT file" + hint + ". Stop.");
+    const auto shown = [&](const std::string& text) {
+      return "\"" + ShownInErrorFor(printer, options.command, text) + "\"";
+    };
+    std::string refusal = shown(options.dat_file) + " is not a DAT file. Stop.";
+    if (status == TDatStatus::kNoDatInside) {
+      refusal = shown(options.dat_file) + " holds no DAT file. Stop.";
+    } else if (status == TDatStatus::kMemberNotDat) {
+      refusal = shown(options.dat_file) + " (member " + shown(dat->FailedMember()) +
+                ") is not a DAT file. Stop.";
+    }
+    WriteErrorFor(printer, options.command, refusal);
     return false;
   }
   shared.dat = std::move(dat);

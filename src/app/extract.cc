@@ -20,7 +20,17 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   TOutputDisk& disk = *run.shared->disk;
   TPlacement placement;
   placement.output_dir = run.paths.output_dir;
-  placement.relative_path = run.shared->names->NameFor(info);
+  TOutputNames& names = *run.shared->names;
+  if (run.options.layout == TLayout::kRedump) {
+    // Named by the DAT's game when the copy matches it.
+    placement.relative_path = names.Preview(info);
+    placement.name_after_copy = [&] {
+      const TDatVerdict& dat = pipeline.Checks().dat;
+      return names.NameFor(info, dat.kind == TDatVerdict::TKind::kMatch ? dat.name : "");
+    };
+  } else {
+    placement.relative_path = names.NameFor(info);
+  }
   placement.skip_existing = run.options.skip_existing;
   placement.is_container = [&](const std::string& path) {
     return run.container->IsStoredAt(path) ||
@@ -92,9 +102,10 @@ TCommandResult RunExtractOne(const TRun& run) {
     run.printer.WriteError("GCM #" + std::to_string(number) + " doesn't exists. Stop.");
     return TCommandResult::kNothingDone;
   }
-  // The images before it take their names first, as with -a.
+  // The images before it take their names first, as with -a (not in the
+  // redump layout, whose names need the images' data).
   const auto index = static_cast<std::size_t>(number - 1);
-  for (std::size_t i = 0; i < index; ++i) {
+  for (std::size_t i = 0; run.options.layout != TLayout::kRedump && i < index; ++i) {
     const TGcmInfo before = images[i];
     if (before.ReadErrorCode == 0) run.shared->names->NameFor(before);
   }

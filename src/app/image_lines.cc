@@ -145,7 +145,8 @@ void WriteImageEnd(TLinePrinter& printer, const TImageResult& result) {
   if (result.read_error_code != 0) {
     WarnImage(printer, info, " cannot be read: " + ErrorMessage(result.read_error_code) + ".");
   } else {
-    if (const std::string line = HashLine(result.checks); !line.empty()) printer.WriteLn(line);
+    if (const std::string line = HashLine(result.checks, printer); !line.empty())
+      printer.WriteLn(line);
     WarnIfIncomplete(printer, result);
     WarnIfDamaged(printer, result);
     if (!result.checks.not_whole_reason.empty()) {

@@ -79,9 +79,9 @@ const TImageChecks& TImagePipeline::Checks() {
     state.checks.crc32 = hashes.crc32;
     state.checks.md5 = hashes.md5;
     state.checks.sha1 = hashes.sha1;
+    state.checks.size = hashes.size;
     if (state.run.dat != nullptr) {
-      state.checks.dat_match =
-          state.run.dat->Match(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
+      state.checks.dat = state.run.dat->Check(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
     }
   }
   return state.checks;
@@ -105,11 +105,18 @@ std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>& unreada
   return count;
 }
 
-std::string HashLine(const TImageChecks& checks) {
+std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer) {
   if (!checks.hashed || checks.crc32.empty()) return "";
   std::string line = "  CRC32 " + checks.crc32 + "  MD5 " + checks.md5 + "  SHA-1 " + checks.sha1;
-  if (checks.dat_asked) {
-    line += checks.dat_match ? "  matches \"" + *checks.dat_match + "\"" : "  no match in the DAT";
+  if (!checks.dat_asked) return line;
+  const std::string name = printer.Shown(checks.dat.name);
+  switch (checks.dat.kind) {
+    case TDatVerdict::TKind::kMatch:
+      return line + "  matches \"" + name + "\"";
+    case TDatVerdict::TKind::kPartial:
+      return line + "  partial match \"" + name + "\" (" + checks.dat.DifferText() + " differ)";
+    case TDatVerdict::TKind::kNone:
+      break;
   }
-  return line;
+  return line + "  no match in the DAT";
 }

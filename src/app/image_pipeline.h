@@ -14,6 +14,7 @@
 #include "app/run.h"
 #include "gcmfile/image_sink.h"
 #include "io/byte_range.h"
+#include "verify/dat_verdict.h"
 
 // What the pipeline found, for the report and the JSON listing.
 struct TImageChecks {
@@ -22,8 +23,9 @@ struct TImageChecks {
   std::string not_whole_reason;  // why --full could not make it whole
   bool hashed = false;
   std::string crc32, md5, sha1;
+  std::uint64_t size = 0;  // the bytes hashed
   bool dat_asked = false;
-  std::optional<std::string> dat_match;  // the game's name
+  TDatVerdict dat;
 };
 
 class TImagePipeline {
@@ -51,7 +53,8 @@ class TImagePipeline {
 };
 
 // The line after an image's done line (or -t line) that gives its hashes and
-// what the DAT says of them; empty when nothing was hashed.
-std::string HashLine(const TImageChecks& checks);
+// what the DAT says of them, its names as standard output may show them;
+// empty when nothing was hashed.
+std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer);
 
 #endif  // ZOLVANE_APP_IMAGE_PIPELINE_H_

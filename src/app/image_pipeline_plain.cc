@@ -32,6 +32,6 @@ std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>&) const 
   return 0;
 }
 
-std::string HashLine(const TImageChecks&) {
+std::string HashLine(const TImageChecks&, const TLinePrinter&) {
   return "";
 }

@@ -1,5 +1,7 @@
 #include "app/image_result.h"
 
+#include "disc/gcm_layout.h"
+
 const char* StatusWord(TImageStatus status) {
   switch (status) {
     case TImageStatus::kUnreadable:
@@ -37,7 +39,15 @@ TImageStatus StatusOf(const TImageResult& result) {
 TDatResult DatResultOf(const TImageResult& result) {
   const TImageChecks& checks = result.checks;
   if (!checks.dat_asked || !checks.hashed) return TDatResult::kNotAsked;
-  return checks.dat_match ? TDatResult::kMatch : TDatResult::kNone;
+  switch (checks.dat.kind) {
+    case TDatVerdict::TKind::kMatch:
+      return TDatResult::kMatch;
+    case TDatVerdict::TKind::kPartial:
+      return TDatResult::kPartial;
+    case TDatVerdict::TKind::kNone:
+      break;
+  }
+  return TDatResult::kNone;
 }
 
 const char* DatWord(TDatResult result) {
@@ -54,14 +64,27 @@ const char* DatWord(TDatResult result) {
   return "";
 }
 
-bool IsDamage(const TImageResult& result) {
+bool IsImageDamage(const TImageResult& result) {
   switch (StatusOf(result)) {
     case TImageStatus::kWhole:
     case TImageStatus::kSameAsEarlier:
-      return result.checks.dat_asked && !result.checks.dat_match;
     case TImageStatus::kSkipped:
       return false;
     default:
       return true;
   }
+}
+
+bool IsDamage(const TImageResult& result) {
+  return IsImageDamage(result) || (MissesDat(result) && StatusOf(result) != TImageStatus::kSkipped);
+}
+
+bool MissesDat(const TImageResult& result) {
+  return result.checks.dat_asked && result.checks.dat.kind != TDatVerdict::TKind::kMatch;
+}
+
+bool MissesDatAsPartOfADisc(const TImageResult& result) {
+  const TImageChecks& checks = result.checks;
+  return MissesDat(result) && !checks.whole_asked && !checks.crc32.empty() &&
+         checks.size < gcm_layout::kGameCubeDiscSize;
 }

@@ -83,5 +83,12 @@ const char* DatWord(TDatResult result);
 // True when the image counts against the run's exit code: not whole, or
 // without a match in a given DAT.
 bool IsDamage(const TImageResult& result);
+// The same, the DAT aside: the image itself is not whole.
+bool IsImageDamage(const TImageResult& result);
+
+// A DAT was given and the image is not in it.
+bool MissesDat(const TImageResult& result);
+// ... and it was hashed short of a whole disc, which is all a DAT lists.
+bool MissesDatAsPartOfADisc(const TImageResult& result);
 
 #endif  // ZOLVANE_APP_IMAGE_RESULT_H_

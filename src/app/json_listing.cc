@@ -45,7 +45,12 @@ void AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
     entry["sha1"] = checks.sha1;
   }
   if (checks.dat_asked) {
-    entry["dat_match"] = checks.dat_match ? nlohmann::ordered_json(*checks.dat_match) : nullptr;
+    const TDatVerdict& dat = checks.dat;
+    entry["dat_match"] =
+        dat.kind == TDatVerdict::TKind::kMatch ? nlohmann::ordered_json(dat.name) : nullptr;
+    entry["dat_partial"] = dat.kind == TDatVerdict::TKind::kPartial
+                               ? nlohmann::ordered_json{{"name", dat.name}, {"differ", dat.differ}}
+                               : nlohmann::ordered_json(nullptr);
   }
 }
 
@@ -82,7 +87,6 @@ constexpr std::size_t kListedJsonFiles = 10000;
 TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
   TImageResult result = AnalysedResult(info, *run.container, missing);
   if (result.headers_unreadable) return result;
-  result.output_name = run.shared->names->NameFor(info);
   TImagePipeline pipeline(run, info);
   if (pipeline.ReadsData()) {
     try {
@@ -92,6 +96,9 @@ TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& mi
     }
   }
   result.checks = pipeline.Checks();
+  const TDatVerdict& dat = result.checks.dat;
+  result.output_name = run.shared->names->NameFor(
+      info, dat.kind == TDatVerdict::TKind::kMatch ? std::string_view(dat.name) : "");
   // Unread, it has no hashes.
   if (result.read_error_code != 0) result.checks.hashed = false;
   AddDamage(result, run, MappedDamage(run, info), pipeline, kListedJsonFiles);

@@ -8,6 +8,7 @@
 #include "app/container_run.h"
 #include "app/csv_report.h"
 #include "app/domain_file.h"
+#include "app/image_result.h"
 #include "app/json_listing.h"
 #include "app/output_placement.h"
 #include "app/run.h"
@@ -54,6 +55,10 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   shared.result_listeners.push_back([&](const TImageResult& result) {
     summary.Add(result, container_path, printer.IsTerminal());
   });
+  bool dat_lists_whole_discs = false;
+  shared.result_listeners.push_back([&](const TImageResult& result) {
+    dat_lists_whole_discs = dat_lists_whole_discs || MissesDatAsPartOfADisc(result);
+  });
   std::optional<TCsvReport> report;
   if (!options.report_file.empty()) {
     report.emplace(options.report_file, ReportColumns());
@@ -86,6 +91,7 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   if (exit_code != kExitNothingDone && command.closing_line != nullptr) {
     printer.WriteLn(command.closing_line);
   }
+  if (dat_lists_whole_discs) printer.WriteErrLn("Note: DAT files list whole discs; add --full.");
   if (report) report->Finish();
   return exit_code;
 }

@@ -25,11 +25,37 @@ std::u32string GameIdAsTitle(const TGcmInfo& info) {
   return id.substr(0, id.find(U'\0'));
 }
 
+// A file name holds at most 255 UTF-8 bytes (POSIX) or UTF-16 units
+// (Windows): `stem` cut at a character boundary, leaving `room` for the rest
+// of its name (ASCII).
+std::u32string CutToNameLimit(std::u32string stem, std::size_t room) {
+  constexpr std::size_t kLimit = 255;
+  std::size_t used = room;
+  for (std::size_t i = 0; i < stem.size(); ++i) {
+#ifdef _WIN32
+    used += stem[i] > 0xFFFF ? 2 : 1;
+#else
+    std::string bytes;
+    rtl::AppendUtf8(stem[i], bytes);
+    used += bytes.size();
+#endif
+    if (used > kLimit) {
+      stem.resize(i);
+      // Windows drops what a cut may leave at the end.
+      while (!stem.empty() && (stem.back() == U' ' || stem.back() == U'.')) stem.pop_back();
+      break;
+    }
+  }
+  return stem;
+}
+
 }  // namespace
 
 bool ParseLayout(std::string_view name, TLayout& layout) {
-  const std::pair<std::string_view, TLayout> layouts[] = {
-      {"flat", TLayout::kFlat}, {"library", TLayout::kLibrary}, {"games", TLayout::kGames}};
+  const std::pair<std::string_view, TLayout> layouts[] = {{"flat", TLayout::kFlat},
+                                                          {"library", TLayout::kLibrary},
+                                                          {"games", TLayout::kGames},
+                                                          {"redump", TLayout::kRedump}};
   for (const auto& [word, value] : layouts) {
     if (name == word) {
       layout = value;
@@ -42,16 +68,21 @@ bool ParseLayout(std::string_view name, TLayout& layout) {
 TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format, std::size_t expected_images)
     : layout_(layout), format_(format), disc_of_name_(expected_images) {}
 
-std::string TOutputNames::NameFor(const TGcmInfo& info) {
+std::string TOutputNames::NameFor(const TGcmInfo& info, std::string_view dat_game) {
   if (info.Number != info.FirstNumber) {
     if (auto known = name_of_start_.find(info.Offset); known != name_of_start_.end()) {
       return known->second;
     }
   }
-  std::string name = layout_ == TLayout::kFlat ? FlatName(info) : LibraryName(info);
+  std::string name =
+      layout_ == TLayout::kRedump && !dat_game.empty() ? RedumpName(dat_game) : Preview(info);
   disc_of_name_.Set(name, info.DiscNumber);
   if (info.NamedAgain) name_of_start_.emplace(info.Offset, name);
   return name;
+}
+
+std::string TOutputNames::Preview(const TGcmInfo& info) {
+  return layout_ == TLayout::kFlat ? FlatName(info) : LibraryName(info);
 }
 
 std::string TOutputNames::FlatName(const TGcmInfo& info) {
@@ -94,6 +125,20 @@ std::string TOutputNames::LibraryName(const TGcmInfo& info) {
     }
     return stem + (info.DiscNumber == 0 ? "" : " (Disc " + disc + ")") + suffix + extension;
   };
+  return FirstFree(compose);
+}
+
+std::string TOutputNames::RedumpName(std::string_view game) {
+  const std::u32string stem = rtl::Utf8ToUtf32(title_text::MakeLibraryName(rtl::Utf8ToUtf32(game)));
+  const std::string extension = format_.extension;
+  return FirstFree([&](const std::string& suffix) {
+    return title_text::ToUtf8(CutToNameLimit(stem, extension.size() + suffix.size())) + suffix +
+           extension;
+  });
+}
+
+std::string TOutputNames::FirstFree(
+    const std::function<std::string(const std::string& suffix)>& compose) {
   const std::string first = compose("");
   if (IsFree(first)) return first;
   std::string name;

@@ -3,6 +3,7 @@
 #define ZOLVANE_APP_OUTPUT_NAMING_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@ enum class TLayout {
   kFlat,     // "tale.gcm": the title's characters, lowered
   kLibrary,  // "Tale [GTLE01].iso", "Tale [GTLE01] (Rev 1) (Disc 2).iso"
   kGames,    // "games/Tale [GTLE01]/game.iso" and "disc2.iso": Nintendont and Swiss read these
+  kRedump,   // "Tale (USA).iso", the game's name in the DAT; else the library name
 };
 
 // The layout that --layout names, or false.
@@ -35,7 +37,12 @@ class TOutputNames {
   explicit TOutputNames(TLayout layout = TLayout::kFlat, const TOutputFormat& format = IsoFormat(),
                         std::size_t expected_images = 0);
 
-  std::string NameFor(const TGcmInfo& info);
+  // `dat_game`: in the redump layout, the game the DAT matched (known only
+  // after the copy); the image then takes that name.
+  std::string NameFor(const TGcmInfo& info, std::string_view dat_game = {});
+  // The name NameFor would give now without a DAT match, not taken: where
+  // the redump layout's copy goes before its name is known.
+  std::string Preview(const TGcmInfo& info);
 
  private:
   // In the flat layout the second disc of a game gets "_disc2", any other
@@ -44,6 +51,11 @@ class TOutputNames {
   // In the others the second image of a name gets " (2)" before the
   // extension (in games: after the folder), then " (3)" and so on.
   std::string LibraryName(const TGcmInfo& info);
+  // The DAT's name of the game, mapped as library names are.
+  std::string RedumpName(std::string_view game);
+  // `compose(suffix)` with the first suffix of "", " (2)", " (3)", ... that
+  // makes a free name.
+  std::string FirstFree(const std::function<std::string(const std::string& suffix)>& compose);
   bool IsFree(const std::string& name) { return disc_of_name_.Find(name) == nullptr; }
 
   TLayout layout_;

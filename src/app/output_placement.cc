@@ -92,8 +92,8 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
                           const std::function<bool(TOutputTemporary& file)>& write) {
   TPlacedOutput placed;
   placed.name = placement.relative_path;
-  const std::string output_path = MakeOutputPath(placement.relative_path, placement.output_dir);
-  if (placement.skip_existing && disk.Exists(output_path)) {
+  std::string output_path = MakeOutputPath(placement.relative_path, placement.output_dir);
+  if (placement.skip_existing && !placement.name_after_copy && disk.Exists(output_path)) {
     placed.skipped = true;
     return placed;
   }
@@ -105,6 +105,14 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
     const std::unique_ptr<TOutputTemporary> file = disk.CreateTemporary(output_path);
     const bool damaged = write(*file);
     file->Close();
+    if (placement.name_after_copy) {
+      placed.name = placement.name_after_copy();
+      output_path = MakeOutputPath(placed.name, placement.output_dir);
+      if (placement.skip_existing && disk.Exists(output_path)) {
+        placed.skipped = true;
+        return placed;
+      }
+    }
     // Another name may have come to lead to the container meanwhile.
     RefuseContainerAt(placement, output_path);
     if (!damaged) {
@@ -114,7 +122,7 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
       });
     } else if (!Retried(folders, [&] { return file->RenameToIfFree(output_path); })) {
       // A damaged copy never takes the place of a file that has its name.
-      placed.name = IncompleteName(placement.relative_path);
+      placed.name = IncompleteName(placed.name);
       placed.kept_existing = true;
       const std::string incomplete_path = MakeOutputPath(placed.name, placement.output_dir);
       RefuseContainerAt(placement, incomplete_path);

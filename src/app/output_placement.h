@@ -25,6 +25,10 @@ struct TPlacement {
   std::string output_dir;
   // Relative to the output directory, "/" between its folders.
   std::string relative_path;
+  // When set, the name is decided once the copy is written (the redump
+  // layout): the relative path it gives, in the output directory, is taken,
+  // and `relative_path` only tells where the temporary file lies.
+  std::function<std::string()> name_after_copy;
   bool skip_existing = false;
   // True when `path` (through links) is the container being read.
   std::function<bool(const std::string& path)> is_container;

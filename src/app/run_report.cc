@@ -41,10 +41,11 @@ std::vector<std::string> ReportRow(const TImageResult& result, const std::string
       row.end(),
       {HeaderText(info.GameId()), std::to_string(info.DiscNumber), std::to_string(info.Version),
        RegionText(info), TitleFor(info, false), StatusWord(StatusOf(result)),
-       std::to_string(CountSectors(result.unreadable)), "0", Paths(info, result.missing_files),
+       std::to_string(result.sector_counts.unreadable),
+       std::to_string(result.sector_counts.unfinished), Paths(info, result.missing_files),
        Paths(info, result.damaged_files), result.output_name, read ? std::to_string(size) : "",
        checks.hashed ? checks.crc32 : "", checks.hashed ? checks.md5 : "",
        checks.hashed ? checks.sha1 : "", DatWord(dat),
-       dat == TDatResult::kMatch ? *checks.dat_match : ""});
+       dat == TDatResult::kMatch || dat == TDatResult::kPartial ? checks.dat.name : ""});
   return row;
 }

@@ -46,7 +46,7 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
 }
 
 // "#N <title>: OK", or what is wrong, joined by "; ", then its hash line;
-// true when the image is damaged.
+// true when the image is damaged (a DAT miss alone is no damage).
 bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size_t progress_width) {
   const TGcmInfo& info = result.info;
   const std::string number = "#" + std::to_string(info.Number);
@@ -74,10 +74,11 @@ bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size
   // Blanks over what is left of a longer progress line.
   if (line.size() < progress_width) line.resize(progress_width, ' ');
   printer.WriteLn(line);
-  if (const std::string hashes = HashLine(result.checks); !hashes.empty()) printer.WriteLn(hashes);
+  if (const std::string hashes = HashLine(result.checks, printer); !hashes.empty())
+    printer.WriteLn(hashes);
   WriteFileLines(printer, info, "missing", result.missing_files, true);
   WriteFileLines(printer, info, "damaged", result.damaged_files, true);
-  return !problems.empty() || IsDamage(result);
+  return !problems.empty() || IsImageDamage(result);
 }
 
 }  // namespace
@@ -85,18 +86,22 @@ bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size
 TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
-  std::size_t damaged = 0;
+  std::size_t damaged = 0, without_match = 0;
   TMissingFiles missing(ListedFiles(run));
   for (const TGcmInfo info : images) {
     std::size_t progress_width = 0;
     const TImageResult result = TestImage(run, info, missing, progress_width);
     damaged += WriteTestLines(run.printer, result, progress_width) ? 1 : 0;
+    without_match += MissesDat(result) ? 1 : 0;
     run.shared->Tell(result);
   }
   // A cut table, or one that the scan contradicts, is one more damaged.
   if (run.container->TableCutShort() != 0 || run.container->TableDisagrees()) ++damaged;
   run.printer.WriteLn();
-  run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
-                      std::to_string(damaged) + " damaged.");
-  return damaged == 0 ? TCommandResult::kDone : TCommandResult::kDoneWithDamage;
+  std::string last =
+      std::to_string(images.size()) + " image(s) tested, " + std::to_string(damaged) + " damaged";
+  if (run.dat != nullptr) last += ", " + std::to_string(without_match) + " without a DAT match";
+  run.printer.WriteLn(last + ".");
+  return damaged == 0 && without_match == 0 ? TCommandResult::kDone
+                                            : TCommandResult::kDoneWithDamage;
 }

@@ -1,16 +1,18 @@
 #include "verify/dat_file.h"
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
-#include <pugixml.hpp>
+#include <utility>
 
 #include "io/byte_order.h"
 #include "rtl/files.h"
 #include "rtl/text.h"
+#include "verify/dat_xml_reader.h"
 
 namespace {
 
-constexpr std::string_view kZipMagic("PK\x03\x04", 4);
+constexpr std::uint8_t kCrc32 = 1, kMd5 = 2, kSha1 = 4;
+constexpr std::size_t kRomsPerBlock = TDatFile::kBlockBytes / sizeof(TDatFile::TRom);
 
 // Exactly 2 * N hex digits into N bytes; false for anything else.
 template <std::size_t N>
@@ -44,6 +46,13 @@ bool ParseSize(std::string_view text, std::uint64_t& size) {
   return true;
 }
 
+// The hashes of `text` that parse, as TRom::hashes flags.
+std::uint8_t ParseHashes(std::string_view crc, std::string_view md5, std::string_view sha1,
+                         TDatFile::TRom& rom) {
+  return (ParseCrc32(crc, rom.crc32) ? kCrc32 : 0) | (ParseHex(md5, rom.md5) ? kMd5 : 0) |
+         (ParseHex(sha1, rom.sha1) ? kSha1 : 0);
+}
+
 // Whether a file that starts with `head` can be XML at all: a byte order
 // mark or blanks, then "<". Spares reading a disc image given by mistake.
 bool MayBeXml(std::string_view head) {
@@ -53,78 +62,178 @@ bool MayBeXml(std::string_view head) {
   return first == std::string_view::npos || head[first] == '<';
 }
 
+// A zip member that is a DAT: its name ends in .dat or .xml, in any case.
+bool IsDatName(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string extension = rtl::LowerCase(name.substr(name.size() - 4));
+  return extension == ".dat" || extension == ".xml";
+}
+
+// A file's content held in memory, as a source.
+class TTextSource : public TByteSource {
+ public:
+  explicit TTextSource(std::string_view text) : text_(text) {}
+  std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override {
+    if (position >= text_.size()) return 0;
+    return text_.copy(static_cast<char*>(buffer), count, static_cast<std::size_t>(position));
+  }
+  std::uint64_t Size() override { return text_.size(); }
+  bool IsStoredAt(const std::string&) const override { return false; }
+
+ private:
+  std::string_view text_;
+};
+
 }  // namespace
 
 TDatStatus TDatFile::Load(const std::string& path) {
-  roms_.clear();
-  names_.clear();
-  rtl::TFile file = rtl::TFile::OpenRead(path);
-  std::string text(4096, '\0');
-  text.resize(file.ReadAt(0, text.data(), text.size()));
-  if (text.substr(0, kZipMagic.size()) == kZipMagic) return TDatStatus::kZipArchive;
-  if (!MayBeXml(text)) return TDatStatus::kNotDat;
-  const std::uint64_t size = file.Size();
-  if (size > text.size()) {
-    const std::size_t head = text.size();
-    text.resize(static_cast<std::size_t>(size));
-    text.resize(head + file.ReadAt(head, text.data() + head, text.size() - head));
-  }
-  return ParseInPlace(text);
+  TFileSource source(path);
+  return Read(source);
 }
 
-TDatStatus TDatFile::Parse(std::string_view text) {
-  std::string copy(text);
-  return ParseInPlace(copy);
+TDatStatus TDatFile::Parse(std::string_view content) {
+  TTextSource source(content);
+  return Read(source);
 }
 
-TDatStatus TDatFile::ParseInPlace(std::string& text) {
-  roms_.clear();
-  names_.clear();
-  if (std::string_view(text).substr(0, kZipMagic.size()) == kZipMagic) {
-    return TDatStatus::kZipArchive;
-  }
-  pugi::xml_document document;
-  if (!document.load_buffer_inplace(text.data(), text.size(), pugi::parse_default)) {
-    return TDatStatus::kNotDat;
-  }
-  const pugi::xml_node root = document.document_element();
-  if (std::strcmp(root.name(), "datafile") != 0) return TDatStatus::kNotDat;
-  for (const pugi::xml_node game : root.children("game")) {
-    const std::string_view name = game.attribute("name").as_string();
-    bool named = false;  // the name goes into the pool with the game's first rom
-    for (const pugi::xml_node rom_node : game.children("rom")) {
-      TRom rom;
-      if (!ParseSize(rom_node.attribute("size").as_string(), rom.size) ||
-          !ParseCrc32(rom_node.attribute("crc").as_string(), rom.crc32) ||
-          !ParseHex(rom_node.attribute("md5").as_string(), rom.md5) ||
-          !ParseHex(rom_node.attribute("sha1").as_string(), rom.sha1)) {
-        continue;
+TDatStatus TDatFile::Read(TByteSource& source) {
+  Clear();
+  std::string head(4096, '\0');
+  head.resize(source.ReadAt(0, head.data(), head.size()));
+  TDatStatus status = TDatStatus::kLoaded;
+  switch (DatFormOf(head)) {
+    case TDatForm::kPlain:
+      if (!MayBeXml(head) ||
+          !ReadDocument([&](const TByteSink& sink) { return StreamPlain(source, sink); })) {
+        status = TDatStatus::kNotDat;
       }
-      if (!named) {
-        named = true;
-        names_ += name;
+      break;
+    case TDatForm::kGzip:
+      if (!ReadDocument([&](const TByteSink& sink) { return StreamGzip(source, sink); })) {
+        status = TDatStatus::kNotDat;
       }
-      rom.name_offset = static_cast<std::uint32_t>(names_.size() - name.size());
-      rom.name_length = static_cast<std::uint32_t>(name.size());
-      roms_.push_back(rom);
+      break;
+    case TDatForm::kZip: {
+      bool found = false;
+      const TZipWalk walk = WalkZip(source, [&](const std::string& name, const TByteStream& bytes) {
+        if (!IsDatName(name)) return true;
+        found = true;
+        if (ReadDocument(bytes)) return true;
+        failed_member_ = name;
+        return false;
+      });
+      if (walk == TZipWalk::kNotZip) status = TDatStatus::kNotDat;
+      if (walk == TZipWalk::kStopped) status = TDatStatus::kMemberNotDat;
+      if (walk == TZipWalk::kDone && !found) status = TDatStatus::kNoDatInside;
+      break;
     }
   }
-  roms_.shrink_to_fit();
-  names_.shrink_to_fit();
-  return TDatStatus::kLoaded;
+  if (status != TDatStatus::kLoaded) {
+    const std::string member = std::move(failed_member_);
+    Clear();
+    failed_member_ = member;
+  }
+  return status;
 }
 
-std::optional<std::string> TDatFile::Match(std::uint64_t size, std::string_view crc32,
-                                           std::string_view md5, std::string_view sha1) const {
-  TRom image;
-  if (!ParseCrc32(crc32, image.crc32) || !ParseHex(md5, image.md5) || !ParseHex(sha1, image.sha1)) {
-    return std::nullopt;
+void TDatFile::Clear() {
+  rom_blocks_.clear();
+  rom_blocks_.shrink_to_fit();
+  rom_count_ = 0;
+  name_blocks_.clear();
+  name_blocks_.shrink_to_fit();
+  named_game_ = UINT64_MAX;
+  failed_member_.clear();
+}
+
+bool TDatFile::ReadDocument(const TByteStream& document) {
+  // Games number anew in each document: a game's name is stored with its
+  // first rom, so names of two documents never mix.
+  named_game_ = UINT64_MAX;
+  TDatXmlReader reader([this](std::uint64_t game, std::string_view name, const TRomText& text) {
+    TRom rom{};
+    if (!ParseSize(text.size, rom.size)) return;  // no size, no match of any kind
+    rom.hashes = ParseHashes(text.crc, text.md5, text.sha1, rom);
+    StoreName(game, name);
+    rom.name_block = name_block_;
+    rom.name_offset = name_offset_;
+    rom.name_length = static_cast<std::uint32_t>(name.size());
+    AddRom(rom);
+  });
+  return document(
+             [&](const char* bytes, std::size_t count) { return reader.Feed(bytes, count); }) &&
+         reader.Finish();
+}
+
+void TDatFile::StoreName(std::uint64_t game, std::string_view name) {
+  if (game == named_game_) return;
+  named_game_ = game;
+  if (name_blocks_.empty() ||
+      name_blocks_.back().capacity() - name_blocks_.back().size() < name.size()) {
+    name_blocks_.emplace_back().reserve(std::max(kBlockBytes, name.size()));
   }
-  for (const TRom& rom : roms_) {
-    if (rom.size == size && rom.crc32 == image.crc32 && rom.md5 == image.md5 &&
-        rom.sha1 == image.sha1) {
-      return names_.substr(rom.name_offset, rom.name_length);
+  std::string& block = name_blocks_.back();
+  name_block_ = static_cast<std::uint32_t>(name_blocks_.size() - 1);
+  name_offset_ = static_cast<std::uint32_t>(block.size());
+  block += name;
+}
+
+void TDatFile::AddRom(const TRom& rom) {
+  if (rom_count_ % kRomsPerBlock == 0) rom_blocks_.emplace_back(new TRom[kRomsPerBlock]);
+  rom_blocks_.back()[rom_count_ % kRomsPerBlock] = rom;
+  ++rom_count_;
+}
+
+const TDatFile::TRom& TDatFile::RomAt(std::size_t index) const {
+  return rom_blocks_[index / kRomsPerBlock][index % kRomsPerBlock];
+}
+
+std::string_view TDatFile::NameOf(const TRom& rom) const {
+  return std::string_view(name_blocks_[rom.name_block]).substr(rom.name_offset, rom.name_length);
+}
+
+std::size_t TDatFile::MemoryUsed() const {
+  std::size_t bytes = rom_blocks_.capacity() * sizeof(rom_blocks_[0]) +
+                      rom_blocks_.size() * kRomsPerBlock * sizeof(TRom) +
+                      name_blocks_.capacity() * sizeof(name_blocks_[0]);
+  for (const std::string& block : name_blocks_) bytes += block.capacity();
+  return bytes;
+}
+
+TDatVerdict TDatFile::Check(std::uint64_t size, std::string_view crc32, std::string_view md5,
+                            std::string_view sha1) const {
+  TRom image{};
+  TDatVerdict verdict;
+  if (ParseHashes(crc32, md5, sha1, image) != (kCrc32 | kMd5 | kSha1)) return verdict;
+  const TRom* best = nullptr;
+  std::uint8_t best_equal = 0;  // flags of the hashes that `best` shares
+  int best_count = 0;
+  for (std::size_t i = 0; i < rom_count_; ++i) {
+    const TRom& rom = RomAt(i);
+    if (rom.size != size) continue;
+    const std::uint8_t equal = ((rom.hashes & kCrc32) && rom.crc32 == image.crc32 ? kCrc32 : 0) |
+                               ((rom.hashes & kMd5) && rom.md5 == image.md5 ? kMd5 : 0) |
+                               ((rom.hashes & kSha1) && rom.sha1 == image.sha1 ? kSha1 : 0);
+    const int count = (equal & kCrc32 ? 1 : 0) + (equal & kMd5 ? 1 : 0) + (equal & kSha1 ? 1 : 0);
+    if (count == 3) {
+      verdict.kind = TDatVerdict::TKind::kMatch;
+      verdict.name = NameOf(rom);
+      return verdict;
+    }
+    if (count > best_count) {
+      best = &rom;
+      best_equal = equal;
+      best_count = count;
     }
   }
-  return std::nullopt;
+  if (best != nullptr) {
+    verdict.kind = TDatVerdict::TKind::kPartial;
+    verdict.name = NameOf(*best);
+    const std::pair<std::uint8_t, const char*> hashes[] = {
+        {kCrc32, "CRC32"}, {kMd5, "MD5"}, {kSha1, "SHA-1"}};
+    for (const auto& [flag, label] : hashes) {
+      if (!(best_equal & flag)) verdict.differ.push_back(label);
+    }
+  }
+  return verdict;
 }

@@ -88,10 +88,9 @@ TEST_F(LibraryTest, AWholeDiscIsHashedAsTheDiscToolsHashItAndItsJunkIsRecognised
   ToolRun unmatched = RunTool({"-e", "3", "demo.gcm", ".", "--dat", "good.dat"}, dir_.Root());
   EXPECT_EQ(unmatched.exit_code, 3);
   EXPECT_NE(unmatched.out.find("  no match in the DAT\n"), std::string::npos);
-  e2e::WriteFile(Path("zipped.dat"), std::string("PK\x03\x04", 4) + "rest");
-  ToolRun zipped = RunTool({"-t", "demo.gcm", "--dat", "zipped.dat"}, dir_.Root());
-  EXPECT_EQ(zipped.exit_code, 2);
-  EXPECT_NE(zipped.out.find("Error: \"zipped.dat\" is not a DAT file (unzip it first). Stop."),
+  EXPECT_EQ(matched.err, "");
+  // A short image without a match earns the note on --full.
+  EXPECT_NE(unmatched.err.find("Note: DAT files list whole discs; add --full.\n"),
             std::string::npos);
 }
 

@@ -51,9 +51,14 @@ TEST(ImageResultTest, TheFirstStatusThatAppliesNamesTheImage) {
       {"whole", make([](TImageResult& r) { r.checks.dat_asked = true; }), true},
       {"whole", make([](TImageResult& r) {
          r.checks.dat_asked = true;
-         r.checks.dat_match = "Tale (USA)";
+         r.checks.dat = {TDatVerdict::TKind::kMatch, "Tale (USA)", {}};
        }),
        false},
+      {"whole", make([](TImageResult& r) {
+         r.checks.dat_asked = true;
+         r.checks.dat = {TDatVerdict::TKind::kPartial, "Tale (USA)", {"MD5"}};
+       }),
+       true},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(StatusWord(StatusOf(c.result)), c.word);
