@@ -16,11 +16,14 @@ namespace {
 // amid a colour or a copy: the temporary file goes (a delete-pending one goes
 // with the process anyway), the console gets its normal colour back, and the
 // run ends as Windows ends an interrupted program, also under Wine (whose
-// default ends it with 0). Runs on a thread of its own.
+// default ends it with 0). Runs on a thread of its own, so the process ends
+// without ExitProcess's clean-up, which waits for locks that the stopped
+// main thread may hold (under Wine it hung mid-copy).
 BOOL WINAPI EndOnCtrl(DWORD) {
   if (const char* path = PathRemovedOnInterrupt()) RemoveFile(path);
   win32::ResetConsoleColour();
-  ExitProcess(STATUS_CONTROL_C_EXIT);
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 std::string ModuleFileName() {
