@@ -16,14 +16,11 @@ namespace {
 // amid a colour or a copy: the temporary file goes (a delete-pending one goes
 // with the process anyway), the console gets its normal colour back, and the
 // run ends as Windows ends an interrupted program, also under Wine (whose
-// default ends it with 0). Runs on a thread of its own, so the process ends
-// without ExitProcess's clean-up, which waits for locks that the stopped
-// main thread may hold (under Wine it hung mid-copy).
+// default ends it with 0). Runs on a thread of its own.
 BOOL WINAPI EndOnCtrl(DWORD) {
   if (const char* path = PathRemovedOnInterrupt()) RemoveFile(path);
   win32::ResetConsoleColour();
-  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-  return TRUE;
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 std::string ModuleFileName() {
