@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <optional>
+#include <string>
 
 #include "rtl/files.h"
 #include "rtl/text.h"
@@ -21,12 +22,17 @@ bool SetPath(TOptions& options, std::string_view value) {
   return true;
 }
 
-// Without the disc features, the plain image is the only format.
-#ifdef ZOLVANE_DISC_FEATURES
-constexpr const char* kFormatChoices = "iso|rvz|ciso";
-#else
-constexpr const char* kFormatChoices = "iso";
-#endif
+// "iso|rvz|ciso", from the writers' table.
+const char* FormatChoices() {
+  static const std::string choices = [] {
+    std::string names;
+    for (std::size_t i = 0; i < kOutputFormatCount; ++i) {
+      names += (i == 0 ? "" : "|") + std::string(kOutputFormats[i].name);
+    }
+    return names;
+  }();
+  return choices.c_str();
+}
 
 bool SetFormat(TOptions& options, std::string_view value) {
   options.format = FindOutputFormat(value);
@@ -39,27 +45,51 @@ bool SetLayout(TOptions& options, std::string_view value) {
 
 }  // namespace
 
+using enum TCommand;
+
 const TOptionRow kOptions[] = {
 #ifdef ZOLVANE_DISC_FEATURES
-    {"--full", nullptr, "aetj", "each image as a whole GameCube disc", Set<&TOptions::full>},
-    {"--hash", nullptr, "aetj", "CRC32, MD5 and SHA-1 of each image as written",
-     Set<&TOptions::hash>},
-    {"--dat", "FILE", "aetj", "checks each image against a DAT file; implies --hash",
-     SetPath<&TOptions::dat_file>},
+    {.name = "--full",
+     .commands = kExtractAll | kExtractOne | kTest | kJson,
+     .help = "each image as a whole GameCube disc",
+     .apply = Set<&TOptions::full>},
+    {.name = "--hash",
+     .commands = kExtractAll | kExtractOne | kTest | kJson,
+     .help = "CRC32, MD5 and SHA-1 of each image as written",
+     .apply = Set<&TOptions::hash>},
+    {.name = "--dat",
+     .value_name = "FILE",
+     .commands = kExtractAll | kExtractOne | kTest | kJson,
+     .help = "checks each image against a DAT file; implies --hash",
+     .apply = SetPath<&TOptions::dat_file>},
 #endif
-    {"--format", kFormatChoices, "aej",
-     "the output's format (default iso; with -j, the names only)", SetFormat},
-    {"--layout", "flat|library|games", "aej", "how outputs are named and placed (default flat)",
-     SetLayout},
-    {"--skip-existing", nullptr, "ae", "an output whose name exists is left alone",
-     Set<&TOptions::skip_existing>},
-    {"--salvage", nullptr, "aetj", "unreadable sectors are filled and reported, not fatal",
-     Set<&TOptions::salvage>},
-    {"--map", "FILE", "laetj",
-     "a GNU ddrescue mapfile of the container: its bad areas are unreadable",
-     SetPath<&TOptions::map_file>},
-    {"--quiet", nullptr, "aet", "no progress lines (the report and the done line stay)",
-     Set<&TOptions::quiet>},
+    {.name = "--format",
+     .value_name = FormatChoices(),
+     .commands = kExtractAll | kExtractOne | kJson,
+     .help = "the output's format (default iso; with -j, the names only)",
+     .apply = SetFormat},
+    {.name = "--layout",
+     .value_name = "flat|library|games",
+     .commands = kExtractAll | kExtractOne | kJson,
+     .help = "how outputs are named and placed (default flat)",
+     .apply = SetLayout},
+    {.name = "--skip-existing",
+     .commands = kExtractAll | kExtractOne,
+     .help = "an output whose name exists is left alone",
+     .apply = Set<&TOptions::skip_existing>},
+    {.name = "--salvage",
+     .commands = kExtractAll | kExtractOne | kTest | kJson,
+     .help = "unreadable sectors are filled and reported, not fatal",
+     .apply = Set<&TOptions::salvage>},
+    {.name = "--map",
+     .value_name = "FILE",
+     .commands = kList | kExtractAll | kExtractOne | kTest | kJson,
+     .help = "a GNU ddrescue mapfile of the container: its bad areas are unreadable",
+     .apply = SetPath<&TOptions::map_file>},
+    {.name = "--quiet",
+     .commands = kExtractAll | kExtractOne | kTest,
+     .help = "no progress lines (the report and the done line stay)",
+     .apply = Set<&TOptions::quiet>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
 
@@ -75,13 +105,6 @@ const TOptionRow* FindOption(std::string_view name) {
     if (name == row.name) return &row;
   }
   return nullptr;
-}
-
-bool AppliesTo(const TOptionRow& option, const TCommandRow& command) {
-  for (const char* word = option.commands; *word != '\0'; ++word) {
-    if (IsCommand(command, std::string_view(word, 1))) return true;
-  }
-  return false;
 }
 
 // Takes the option words out of `words`, from the first on: each one and its
@@ -107,7 +130,7 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
     const auto refuse = [&](std::string subject) {
       return TRefusal{TRefusal::kInvalidOption, std::move(subject), options.command};
     };
-    if (option == nullptr || !AppliesTo(*option, *options.command)) return refuse(word);
+    if (option == nullptr || !option->commands.Contains(options.command->id)) return refuse(word);
     std::string value;
     std::string as_typed = word;
     if (option->value_name == nullptr) {

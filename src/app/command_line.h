@@ -51,10 +51,11 @@ struct TRefusal {
 };
 
 // An option word, "--" and its name: what it takes and where it applies.
+// Rows name their fields.
 struct TOptionRow {
-  const char* name;        // "--quiet"
-  const char* value_name;  // "FILE" or the choices; null when it takes no value
-  const char* commands;    // the switch words of the commands it applies to
+  const char* name;                  // "--quiet"
+  const char* value_name = nullptr;  // "FILE" or the choices; null when it takes no value
+  TCommandSet commands;              // the commands it applies to
   const char* help;
   // Takes the option (and its value) into `options`; false when the value
   // is refused.

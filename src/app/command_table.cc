@@ -15,30 +15,66 @@ constexpr const char* kDone = "Woohoo... Everything's done !";
 
 // In the order of the help screens.
 const TCommandRow kCommands[] = {
-    // word, whole argument, help line, help section, gap before,
-    // needs, writes files, for scripts, plain, closing line, run
-    {"l", false, "-l          List all the contents of <multi.gcm>", THelpSection::kClassic, false,
-     TNeeds::kContainer, false, false, false, kDone, RunList},
-    {"a", false, "-a          Extract all contained into <multi.gcm> to [dir]",
-     THelpSection::kClassic, false,  //
-     TNeeds::kContainerAndDirectory, true, false, false, kDone, RunExtractAll},
-    {"e", false, "-e [X]      Extract from <multi.gcm> the [X]th image to [dir]",
-     THelpSection::kClassic, false,  //
-     TNeeds::kNumberContainerAndDirectory, true, false, false, kDone, RunExtractOne},
-    {"help", false, "-help or -h Show this help", THelpSection::kClassic, true,  //
-     TNeeds::kNothing, false, false, false, nullptr, RunHelp},
+    {.id = TCommand::kList,
+     .word = "l",
+     .help = "-l          List all the contents of <multi.gcm>",
+     .section = THelpSection::kClassic,
+     .needs = TNeeds::kContainer,
+     .closing_line = kDone,
+     .run = RunList},
+    {.id = TCommand::kExtractAll,
+     .word = "a",
+     .help = "-a          Extract all contained into <multi.gcm> to [dir]",
+     .section = THelpSection::kClassic,
+     .needs = TNeeds::kContainerAndDirectory,
+     .writes_files = true,
+     .closing_line = kDone,
+     .run = RunExtractAll},
+    {.id = TCommand::kExtractOne,
+     .word = "e",
+     .help = "-e [X]      Extract from <multi.gcm> the [X]th image to [dir]",
+     .section = THelpSection::kClassic,
+     .needs = TNeeds::kNumberContainerAndDirectory,
+     .writes_files = true,
+     .closing_line = kDone,
+     .run = RunExtractOne},
+    {.id = TCommand::kHelp,
+     .word = "help",
+     .help = "-help or -h Show this help",
+     .section = THelpSection::kClassic,
+     .gap_before = true,
+     .run = RunHelp},
     // Only the whole argument "-h" is the short help: "/h" is no switch.
-    {"-h", true, nullptr, THelpSection::kNone, false,  //
-     TNeeds::kNothing, false, false, false, nullptr, RunHelp},
-    {"t", false, "-t          Test every image of <multi.gcm>, writing nothing",
-     THelpSection::kMore, false,  //
-     TNeeds::kContainer, false, false, true, nullptr, RunTest},
-    {"j", false, "-j          List <multi.gcm> as one JSON document", THelpSection::kMore, false,
-     TNeeds::kContainer, false, true, true, nullptr, RunJson},
-    {"--help", true, "--help      Show this help", THelpSection::kMore, false,  //
-     TNeeds::kNothing, false, false, false, nullptr, RunLongHelp},
-    {"--version", true, "--version   Show the version", THelpSection::kMore, false,  //
-     TNeeds::kNothing, false, true, true, nullptr, RunVersion},
+    {.id = TCommand::kShortHelp, .word = "-h", .whole_argument = true, .run = RunHelp},
+    {.id = TCommand::kTest,
+     .word = "t",
+     .help = "-t          Test every image of <multi.gcm>, writing nothing",
+     .section = THelpSection::kMore,
+     .needs = TNeeds::kContainer,
+     .plain = true,
+     .run = RunTest},
+    {.id = TCommand::kJson,
+     .word = "j",
+     .help = "-j          List <multi.gcm> as one JSON document",
+     .section = THelpSection::kMore,
+     .needs = TNeeds::kContainer,
+     .for_scripts = true,
+     .plain = true,
+     .run = RunJson},
+    {.id = TCommand::kLongHelp,
+     .word = "--help",
+     .whole_argument = true,
+     .help = "--help      Show this help",
+     .section = THelpSection::kMore,
+     .run = RunLongHelp},
+    {.id = TCommand::kVersion,
+     .word = "--version",
+     .whole_argument = true,
+     .help = "--version   Show the version",
+     .section = THelpSection::kMore,
+     .for_scripts = true,
+     .plain = true,
+     .run = RunVersion},
 };
 const std::size_t kCommandCount = std::size(kCommands);
 
@@ -51,8 +87,4 @@ const TCommandRow* FindCommand(std::string_view first_argument) {
     if (row.word == (row.whole_argument ? whole : switch_word)) return &row;
   }
   return nullptr;
-}
-
-bool IsCommand(const TCommandRow& command, std::string_view word) {
-  return !command.whole_argument && word == command.word;
 }

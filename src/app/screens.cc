@@ -2,7 +2,8 @@
 
 #include <string>
 
-const char ProgramVersion[] = "1.0";
+// From the project() line of the build.
+const char ProgramVersion[] = ZOLVANE_VERSION;
 
 namespace {
 

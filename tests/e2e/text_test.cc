@@ -10,6 +10,7 @@
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(TitlesTest, ShowDecodedAndBecomeReadableNames) {
         run.out.find(e2e::Expected("Game Title.............: " + title.shown + "\n", dir.Root())),
         std::string::npos);
     EXPECT_NE(run.out.find("Dumping to \"" + title.name + "\" done !"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(dir.Path("out/" + title.name))));
+    EXPECT_TRUE(std::filesystem::exists(Utf8Path(dir.Path("out/" + title.name))));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("out")), {}),
             static_cast<std::ptrdiff_t>(std::size(kTitles)));
@@ -113,7 +114,7 @@ TEST(PathsTest, ContainersAndFoldersNamedBeyondAsciiOrPast259Characters) {
     auto in_dir = [&dir](const std::string& path) {
       return path[0] == '/' ? path : dir.Path(path);
     };
-    const auto folder = std::filesystem::u8path(in_dir(c.output_dir));
+    const auto folder = Utf8Path(in_dir(c.output_dir));
     std::filesystem::create_directories(folder);
     Container()
         .AddImage(0x8000, ImageTitled(kTitles[1].bytes, kTitles[1].region))
@@ -131,8 +132,7 @@ TEST(PathsTest, ContainersAndFoldersNamedBeyondAsciiOrPast259Characters) {
               std::string::npos)
         << run.out;
     for (const Title* title : {&kTitles[1], &kTitles[2]}) {
-      EXPECT_TRUE(std::filesystem::exists(folder / std::filesystem::u8path(title->name)))
-          << title->name;
+      EXPECT_TRUE(std::filesystem::exists(folder / Utf8Path(title->name))) << title->name;
     }
     std::filesystem::remove_all(folder);
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rtl/files.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ class TemporaryFileTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // The path as the run-time layer takes it: UTF-8, the platform's separator.
-  std::string Path(const std::string& name) const { return (dir_ / name).u8string(); }
+  std::string Path(const std::string& name) const { return Utf8Text(dir_ / name); }
   std::set<std::string> Names() const {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      names.insert(entry.path().filename().u8string());
+      names.insert(Utf8Text(entry.path().filename()));
     }
     return names;
   }
