@@ -2,7 +2,9 @@
 // the magic test, the image table walk with every image's analyses, and the
 // report of every record. Any crash, sanitizer report, leak or timeout here is
 // a fault of the reader; the I/O errors that a damaged container raises are
-// its normal answer and end the run quietly.
+// its normal answer and end the run quietly. The same bytes are then scanned
+// for image headers, and the scan must find exactly the headers that the
+// plain test finds outside the images found before them.
 //
 // The reader shares file system table walks between images and remembers
 // name scans; each image's walk is also made here the plain way, entry by
@@ -204,9 +206,59 @@ void CheckNames(const TGcmList& list) {
   }
 }
 
+// The header test written down: the magic word, a printable game ID, and a
+// file system table of one entry or more within a disc's size.
+bool PlainHeader(const Bytes& bytes, std::uint64_t at) {
+  if (!bytes.Has(at, 0x42C) || bytes.Word(at + 0x1C) != 0xC2339F3D) return false;
+  for (int i = 0; i < 6; ++i) {
+    if (*bytes.At(at + i) < 0x20 || *bytes.At(at + i) > 0x7E) return false;
+  }
+  const std::uint64_t fst_offset = bytes.Word(at + 0x424);
+  const std::uint64_t fst_size = bytes.Word(at + 0x428);
+  return fst_size >= 12 && fst_offset + fst_size <= 1459978240;
+}
+
+void CheckScan(const std::uint8_t* data, std::size_t size) {
+  const Bytes bytes(data, size);
+  TGcmFile file(std::make_unique<TMemorySource>(std::vector<std::uint8_t>(data, data + size)));
+  file.SetScan(true);
+  const TGcmList& found = file.GetGcmList();
+  if (file.TableCutShort() != 0) std::abort();
+  std::map<std::uint32_t, std::int32_t> starts;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    starts.emplace(found[i].Offset, static_cast<std::int32_t>(i + 1));
+  }
+  std::size_t next = 0;
+  std::uint64_t covered = 0;  // the end of the last image found
+  for (std::uint64_t at = 0; at < size; at += 2048) {
+    if (at < covered || !PlainHeader(bytes, at)) continue;
+    if (next == found.size()) {
+      std::fprintf(stderr, "a header at 0x%llX not found\n", static_cast<unsigned long long>(at));
+      std::abort();
+    }
+    const TGcmInfo info = found[next++];
+    if (info.Offset != at || info.Number != static_cast<std::int32_t>(next)) {
+      Fail(info, "found out of order, or not at the next header");
+    }
+    const std::uint64_t span =
+        info.ReadErrorCode != 0
+            ? 2048
+            : std::min<std::uint64_t>(std::max<std::uint64_t>(info.TotalSize, info.Need()),
+                                      1459978240);
+    covered = at + std::max<std::uint64_t>(span, 1);
+    if (info.ReadErrorCode == 0) CheckPlan(bytes, starts, info);
+  }
+  if (next != found.size()) Fail(found[next], "found where no header is");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    CheckScan(data, size);
+  } catch (const rtl::EInOutError&) {
+    // Headers that point out of reach.
+  }
   TGcmFile file(std::make_unique<TMemorySource>(std::vector<std::uint8_t>(data, data + size)));
   try {
     if (!file.IsMultiBoot()) return 0;

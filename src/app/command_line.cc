@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rtl/files.h"
 #include "rtl/text.h"
@@ -41,6 +43,41 @@ bool SetFormat(TOptions& options, std::string_view value) {
 
 bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
+}
+
+// Digits alone, a few of them; no sign, no base.
+std::optional<std::uint32_t> SmallNumber(std::string_view text) {
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  std::uint32_t number = 0;
+  for (char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+  }
+  return number;
+}
+
+bool SetZstdLevel(TOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> level = SmallNumber(value);
+  if (!level || *level < TRvzSettings::kMinZstdLevel || *level > TRvzSettings::kMaxZstdLevel) {
+    return false;
+  }
+  options.writer.rvz.zstd_level = static_cast<int>(*level);
+  return true;
+}
+
+// Bytes, or with K or M: "131072", "128K", "2M".
+bool SetChunkSize(TOptions& options, std::string_view value) {
+  std::uint32_t unit = 1;
+  if (!value.empty() && (value.back() == 'K' || value.back() == 'M')) {
+    unit = value.back() == 'K' ? 1024 : 1024 * 1024;
+    value.remove_suffix(1);
+  }
+  const std::optional<std::uint32_t> count = SmallNumber(value);
+  if (!count || *count > TRvzSettings::kMaxChunkSize / unit) return false;
+  const std::uint32_t size = *count * unit;
+  if (size < TRvzSettings::kMinChunkSize || (size & (size - 1)) != 0) return false;
+  options.writer.rvz.chunk_size = size;
+  return true;
 }
 
 }  // namespace
@@ -90,6 +127,29 @@ const TOptionRow kOptions[] = {
      .commands = kExtractAll | kExtractOne | kTest,
      .help = "no progress lines (the report and the done line stay)",
      .apply = Set<&TOptions::quiet>},
+#ifdef ZOLVANE_DISC_FEATURES
+    {.name = "--level",
+     .value_name = "N",
+     .commands = kExtractAll | kExtractOne,
+     .help = "RVZ's zstd level, 1 to 22 (default 5)",
+     .format = "rvz",
+     .apply = SetZstdLevel},
+    {.name = "--chunk",
+     .value_name = "SIZE",
+     .commands = kExtractAll | kExtractOne,
+     .help = "RVZ's chunk size, 32K to 2M (default 128K)",
+     .format = "rvz",
+     .apply = SetChunkSize},
+#endif
+    {.name = "--scan",
+     .commands = kList | kExtractAll | kExtractOne | kTest | kJson,
+     .help = "find the images by their headers, not by the table",
+     .apply = Set<&TOptions::scan>},
+    {.name = "--domain",
+     .value_name = "FILE",
+     .commands = kList | kTest,
+     .help = "write a GNU ddrescue domain mapfile of the areas that matter",
+     .apply = SetPath<&TOptions::domain_file>},
 };
 const std::size_t kOptionCount = std::size(kOptions);
 
@@ -113,6 +173,8 @@ const TOptionRow* FindOption(std::string_view name) {
 // value when the value is at fault.
 std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& options) {
   std::vector<std::string> positional;
+  // Options of one format, as typed: judged once the format is known.
+  std::vector<std::pair<const TOptionRow*, std::string>> format_options;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "--") {
@@ -146,6 +208,12 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
     // An empty value is what a script's unset variable gives: missing.
     if (option->value_name != nullptr && value.empty()) return refuse(word);
     if (!option->apply(options, value)) return refuse(as_typed);
+    if (option->format != nullptr) format_options.emplace_back(option, word);
+  }
+  for (const auto& [option, word] : format_options) {
+    if (std::string_view(option->format) != options.format->name) {
+      return TRefusal{TRefusal::kInvalidOption, word, options.command};
+    }
   }
   words = std::move(positional);
   return std::nullopt;

@@ -28,6 +28,9 @@ struct TOptions {
   std::string dat_file;        // a DAT file to check the hashes against, as typed
   bool salvage = false;        // unreadable sectors are filled and reported
   std::string map_file;        // a ddrescue mapfile of the container, as typed
+  TWriterSettings writer;      // what the format's writer is told
+  bool scan = false;           // images found by their headers, not by the table
+  std::string domain_file;     // a ddrescue domain mapfile to write, as typed
 };
 
 struct TRefusal {
@@ -57,6 +60,8 @@ struct TOptionRow {
   const char* value_name = nullptr;  // "FILE" or the choices; null when it takes no value
   TCommandSet commands;              // the commands it applies to
   const char* help;
+  // The only --format it applies with ("rvz"); null for any.
+  const char* format = nullptr;
   // Takes the option (and its value) into `options`; false when the value
   // is refused.
   bool (*apply)(TOptions& options, std::string_view value);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/domain_file.h"
 #include "app/image_lines.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
@@ -35,6 +36,25 @@ bool ReadDat(TLinePrinter& printer, const TOptions& options, TRunShared& shared)
   return true;
 }
 
+// The warnings on the table, after the count line; true when they tell of
+// damage.
+bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t count) {
+  const std::string table_warning = TableWarning(container, count);
+  if (!table_warning.empty()) {
+    printer.WriteErrLn("Warning: " + table_warning);
+    const int code = container.TableCutShort();
+    if (code == kErrorInsideBadArea || code == kErrorNotYetRescued) {
+      printer.WriteErrLn("  try --scan");
+    }
+    return true;
+  }
+  if (!container.TableDisagrees()) return false;
+  printer.WriteErrLn("Warning: the table lists " +
+                     std::to_string(container.CompareTable().table_starts) +
+                     " image(s); the scan found " + std::to_string(count) + ".");
+  return true;
+}
+
 }  // namespace
 
 TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
@@ -42,10 +62,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                             TRunShared& shared) {
   const TCommandRow& command = *options.command;
   TGcmFile container(container_path);
-  if (!container.IsMultiBoot()) {
-    WriteErrorFor(printer, &command, "This isn't a valid multiboot image.");
-    return TCommandResult::kNothingDone;
-  }
+  // The map first: it tells whether the magic may be read.
   std::optional<TDamageMap> damage;
   if (!options.map_file.empty()) {
     damage = TDamageMap::Load(options.map_file);
@@ -55,10 +72,27 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                         "\" is not a ddrescue mapfile. Stop.");
       return TCommandResult::kNothingDone;
     }
+    damage->SetDataEnd(container.Size());
     container.SetDamageMap(&*damage);
+  }
+  const TDamageMap* damage_map = damage ? &*damage : nullptr;
+  container.SetScan(options.scan);
+  if (!options.scan && !container.IsMultiBoot()) {
+    if (container.HeadReadError() != 0) {
+      // The head's area goes into the domain, so that it is rescued first.
+      WriteDomainFile(options, container, damage_map);
+      WriteErrorFor(printer, &command,
+                    "\"" + ShownInErrorFor(printer, &command, container_path) +
+                        "\": the container's head lies in a bad area of the mapfile; try --scan. "
+                        "Stop.");
+      return TCommandResult::kNothingDone;
+    }
+    WriteErrorFor(printer, &command, "This isn't a valid multiboot image.");
+    return TCommandResult::kNothingDone;
   }
   if (!ReadDat(printer, options, shared)) return TCommandResult::kNothingDone;
   const TGcmList& images = container.GetGcmList();
+  WriteDomainFile(options, container, damage_map);
   if (!shared.names) {
     shared.names.emplace(options.layout, *options.format, images.distinct_size());
   }
@@ -72,13 +106,10 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
     }
     printer.WriteLn(" GCM image(s).");
   }
-  const std::string table_warning = TableWarning(container, images.size());
-  if (!table_warning.empty()) printer.WriteErrLn("Warning: " + table_warning);
+  const bool table_damaged = WarnOnTable(printer, container, images.size());
   if (!command.for_scripts) printer.WriteLn();
-  const TCommandResult result =
-      command.run(TRun{options, paths, printer, &container, damage ? &*damage : nullptr,
-                       shared.dat.get(), &shared, container_path});
-  // A cut table is damage, also when no entry of it was read.
-  return !table_warning.empty() && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
-                                                                   : result;
+  const TCommandResult result = command.run(TRun{options, paths, printer, &container, damage_map,
+                                                 shared.dat.get(), &shared, container_path});
+  return table_damaged && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
+                                                          : result;
 }

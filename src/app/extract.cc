@@ -34,13 +34,15 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   });
   try {
     placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
-      const auto writer = file.MakeWriter(*run.options.format);
+      const auto writer = file.MakeWriter(*run.options.format, run.options.writer);
       copy = run.container->CopyImage(info, pipeline.Writer(writer.get()),
                                       CopySettingsFor(run, pipeline),
                                       [&](std::uint64_t copied, std::uint64_t total) {
                                         if (!run.options.quiet) progress.Update(copied, total);
                                       });
       progress.Finish();
+      // Damage where the image needs nothing damages no file.
+      copy.unreadable = run.container->NeededSectors(info, copy.unreadable);
       return info.MissingBytes != 0 || !copy.unreadable.empty() ||
              !pipeline.Checks().not_whole_reason.empty();
     });
@@ -54,7 +56,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   result.written = !placed.skipped;
   result.output_name = placed.name;
   if (placed.kept_existing) result.taken_name = placement.relative_path;
-  AddDamage(result, *run.container, copy.unreadable, pipeline);
+  AddDamage(result, run, copy.unreadable, pipeline);
   return result;
 }
 

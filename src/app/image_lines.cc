@@ -14,17 +14,6 @@ void WarnImage(TLinePrinter& printer, const TGcmInfo& info, const std::string& r
                      TitleFor(info, printer.ErrIsTerminal()) + "\")" + rest);
 }
 
-// "  <label>: <path>" for each file listed, then how many more there are.
-void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
-                    const TFileList& files) {
-  for (const std::string& path : files.first) {
-    printer.WriteErrLn("  " + label + ": " + TextFor(info, path, printer.ErrIsTerminal()));
-  }
-  if (files.count > files.first.size()) {
-    printer.WriteErrLn("  and " + std::to_string(files.count - files.first.size()) + " more");
-  }
-}
-
 void WarnIfIncomplete(TLinePrinter& printer, const TImageResult& result) {
   const TGcmInfo& info = result.info;
   if (info.MissingBytes == 0) return;
@@ -43,9 +32,7 @@ void WarnIfDamaged(TLinePrinter& printer, const TImageResult& result) {
   if (result.junk_sectors) {
     restored = ", " + std::to_string(*result.junk_sectors) + " of them junk, restored";
   }
-  WarnImage(printer, result.info,
-            ": " + std::to_string(CountSectors(result.unreadable)) + " unreadable sector(s)" +
-                restored + ".");
+  WarnImage(printer, result.info, ": " + DamageText(result.sector_counts) + restored + ".");
   WriteFileLines(printer, result.info, "damaged", result.damaged_files);
 }
 
@@ -61,8 +48,30 @@ void WriteDoneLine(TLinePrinter& printer, const TImageResult& result) {
 
 }  // namespace
 
+void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
+                    const TFileList& files, bool to_output) {
+  const auto write = [&](const std::string& line) {
+    to_output ? printer.WriteLn(line) : printer.WriteErrLn(line);
+  };
+  const bool terminal = to_output ? printer.IsTerminal() : printer.ErrIsTerminal();
+  for (const std::string& path : files.first) {
+    write("  " + label + ": " + TextFor(info, path, terminal));
+  }
+  if (files.count > files.first.size()) {
+    write("  and " + std::to_string(files.count - files.first.size()) + " more");
+  }
+}
+
+std::string DamageText(const TSectorCounts& counts) {
+  if (counts.unfinished == 0) return std::to_string(counts.unreadable) + " unreadable sector(s)";
+  return std::to_string(counts.Total()) + " sector(s) not rescued (" +
+         std::to_string(counts.unreadable) + " unreadable, " + std::to_string(counts.unfinished) +
+         " not yet finished by ddrescue)";
+}
+
 std::string ErrorMessage(int code) {
   if (code == kErrorInsideBadArea) return "inside a bad area of the mapfile";
+  if (code == kErrorNotYetRescued) return "not yet rescued (see the mapfile)";
   std::string message = rtl::InOutErrorMessage(code);
   if (!message.empty() && message.back() == '.') message.pop_back();
   return message;

@@ -11,8 +11,17 @@
 #include "app/line_printer.h"
 #include "app/run.h"
 
-// The run-time error's message as a warning quotes it.
+// The run-time error's message as a warning quotes it; the mapfile's own
+// codes too.
 std::string ErrorMessage(int code);
+
+// "K unreadable sector(s)", or how many of them ddrescue has not finished.
+std::string DamageText(const TSectorCounts& counts);
+
+// "  <label>: <path>" for each file listed, then how many more there are:
+// under a warning on standard error, or under a -t line on standard output.
+void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
+                    const TFileList& files, bool to_output = false);
 
 // What a warning says of a table cut short after `entries` entries (without
 // "Warning: "); empty for a whole table.

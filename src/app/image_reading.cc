@@ -69,10 +69,13 @@ TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& p
                                   progress);
 }
 
-void AddDamage(TImageResult& result, TGcmFile& container, std::vector<TByteRange> unreadable,
+void AddDamage(TImageResult& result, const TRun& run, const std::vector<TByteRange>& damage,
                const TImagePipeline& pipeline, std::size_t listed) {
+  static const TDamageMap kNoDamage;
+  std::vector<TByteRange> unreadable = run.container->NeededSectors(result.info, damage);
   if (unreadable.empty()) return;
-  result.damaged_files = FilesIn(container, result.info, unreadable, listed);
+  result.sector_counts = (run.damage ? *run.damage : kNoDamage).CountSectors(unreadable);
+  result.damaged_files = FilesIn(*run.container, result.info, unreadable, listed);
   if (pipeline.WholeSize() != 0) result.junk_sectors = pipeline.JunkSectors(unreadable);
   result.unreadable = std::move(unreadable);
 }

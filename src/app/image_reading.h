@@ -51,9 +51,11 @@ TCopySettings CopySettingsFor(const TRun& run, const TImagePipeline& pipeline);
 TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& pipeline,
                         const TCopyProgress& progress);
 
-// The damage that `unreadable` names in `result`: the files it touches, and
-// its junk sectors restored when the pipeline made a whole disc.
-void AddDamage(TImageResult& result, TGcmFile& container, std::vector<TByteRange> unreadable,
+// The damage that `unreadable` names in `result`: the sectors of it that
+// the image needs (elsewhere it damages no file), told apart as --map tells
+// them, the files they touch, and its junk sectors restored when the
+// pipeline made a whole disc.
+void AddDamage(TImageResult& result, const TRun& run, const std::vector<TByteRange>& unreadable,
                const TImagePipeline& pipeline, std::size_t listed = kListedFiles);
 
 #endif  // ZOLVANE_APP_IMAGE_READING_H_

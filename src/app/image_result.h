@@ -13,6 +13,7 @@
 #include "app/image_pipeline.h"
 #include "gcmfile/gcm_info.h"
 #include "io/byte_range.h"
+#include "rescue/damage_map.h"
 
 // One word for an image, the first that applies in this order.
 enum class TImageStatus {
@@ -54,9 +55,12 @@ struct TImageResult {
   // --full, --hash and --dat.
   TImageChecks checks;
   // Container sectors that could not be read (filled with zeros, or only
-  // known from --map), the files they touch, and how many of them lay in a
-  // whole disc's junk, restored; no value unless made whole.
+  // known from --map) among those the image needs, how many of them ddrescue
+  // gave up on and how many it has not finished, the files they touch, and
+  // how many of them lay in a whole disc's junk, restored; no value unless
+  // made whole.
   std::vector<TByteRange> unreadable;
+  TSectorCounts sector_counts;
   TFileList damaged_files;
   std::optional<std::uint64_t> junk_sectors;
   // The files that lie past the container's end.

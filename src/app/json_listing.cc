@@ -92,18 +92,22 @@ TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& mi
   result.checks = pipeline.Checks();
   // Unread, it has no hashes.
   if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, *run.container, MappedDamage(run, info), pipeline, kListedJsonFiles);
+  AddDamage(result, run, MappedDamage(run, info), pipeline, kListedJsonFiles);
   return result;
 }
 
-nlohmann::ordered_json ImageObject(const TImageResult& result) {
+// `sector_counts`: --map or --salvage, whose counts are told even when 0.
+nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_counts) {
   const TGcmInfo& info = result.info;
   if (result.headers_unreadable) {
     return {
         {"number", info.Number},
         {"start_offset", info.Offset},
         {"readable", false},
-        {"error", rtl::InOutErrorMessage(result.read_error_code)},
+        {"error", result.read_error_code == kErrorInsideBadArea ||
+                          result.read_error_code == kErrorNotYetRescued
+                      ? ErrorMessage(result.read_error_code)
+                      : rtl::InOutErrorMessage(result.read_error_code)},
     };
   }
   const std::string id = info.GameId();
@@ -131,6 +135,10 @@ nlohmann::ordered_json ImageObject(const TImageResult& result) {
       {"missing_bytes", info.MissingBytes},
       {"output_name", result.output_name},
   };
+  if (sector_counts) {
+    image["unreadable_sectors"] = result.sector_counts.unreadable;
+    image["untried_sectors"] = result.sector_counts.unfinished;
+  }
   if (!result.damaged_files.first.empty()) {
     std::vector<std::string> paths;
     for (const std::string& path : result.damaged_files.first) {
@@ -162,7 +170,8 @@ TCommandResult RunJson(const TRun& run) {
     for (std::size_t index = 0; index < images.size(); ++index) {
       const TImageResult result = JsonResult(run, images[index], missing);
       // At the depth of the document's images, as one dump of it indents them.
-      std::string lines = "    " + ImageObject(result).dump(2);
+      std::string lines =
+          "    " + ImageObject(result, run.damage != nullptr || run.options.salvage).dump(2);
       for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 5) {
         lines.insert(at + 1, "    ");
       }

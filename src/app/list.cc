@@ -14,7 +14,7 @@ TCommandResult RunList(const TRun& run) {
       ShowGcmInfo(run.printer, info);
       TImagePipeline pipeline(run, info);
       result.checks = pipeline.Checks();
-      AddDamage(result, *run.container, MappedDamage(run, info), pipeline);
+      AddDamage(result, run, MappedDamage(run, info), pipeline);
     }
     WriteImageEnd(run.printer, result);
     run.shared->Tell(result);

@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/container_run.h"
+#include "app/domain_file.h"
 #include "app/output_placement.h"
 #include "app/run.h"
 #include "app/screens.h"
@@ -43,6 +44,7 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
     WriteRefusal(printer, *refusal, program_name);
     return kExitRefused;
   }
+  if (const int refused = RefuseDomainFile(printer, options); refused != 0) return refused;
   try {
     TRunShared shared;
     const TCommandResult result = RunContainer(printer, options, std::get<TCheckedPaths>(checked),

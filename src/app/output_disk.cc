@@ -10,8 +10,9 @@ class TSystemTemporary : public TOutputTemporary {
  public:
   explicit TSystemTemporary(const std::string& path) : file_(path) {}
 
-  std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format) override {
-    return format.make_writer(file_.File());
+  std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
+                                         const TWriterSettings& settings) override {
+    return format.make_writer(file_.File(), settings);
   }
   void Close() override { file_.File().Close(); }
   void RenameTo(const std::string& path) override { file_.RenameTo(path); }

@@ -18,7 +18,8 @@ class TOutputTemporary {
   virtual ~TOutputTemporary() = default;
 
   // A writer of `format` into the file.
-  virtual std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format) = 0;
+  virtual std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
+                                                 const TWriterSettings& settings) = 0;
   // Before the rename: some file systems tell only now that the data could
   // not be stored.
   virtual void Close() = 0;

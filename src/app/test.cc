@@ -41,7 +41,7 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
   }
   result.checks = pipeline.Checks();
   if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, *run.container, std::move(unreadable), pipeline);
+  AddDamage(result, run, unreadable, pipeline);
   return result;
 }
 
@@ -68,15 +68,15 @@ bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size
   if (result.read_error_code != 0) {
     add("cannot be read (" + ErrorMessage(result.read_error_code) + ")");
   }
-  if (!result.unreadable.empty()) {
-    add(std::to_string(CountSectors(result.unreadable)) + " unreadable sector(s)");
-  }
+  if (!result.unreadable.empty()) add(DamageText(result.sector_counts));
   std::string line = number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                      (problems.empty() ? "OK" : problems);
   // Blanks over what is left of a longer progress line.
   if (line.size() < progress_width) line.resize(progress_width, ' ');
   printer.WriteLn(line);
   if (const std::string hashes = HashLine(result.checks); !hashes.empty()) printer.WriteLn(hashes);
+  WriteFileLines(printer, info, "missing", result.missing_files, true);
+  WriteFileLines(printer, info, "damaged", result.damaged_files, true);
   return !problems.empty() || IsDamage(result);
 }
 
@@ -93,6 +93,8 @@ TCommandResult RunTest(const TRun& run) {
     damaged += WriteTestLines(run.printer, result, progress_width) ? 1 : 0;
     run.shared->Tell(result);
   }
+  // A cut table, or one that the scan contradicts, is one more damaged.
+  if (run.container->TableCutShort() != 0 || run.container->TableDisagrees()) ++damaged;
   run.printer.WriteLn();
   run.printer.WriteLn(std::to_string(images.size()) + " image(s) tested, " +
                       std::to_string(damaged) + " damaged.");

@@ -10,6 +10,15 @@ const TContainerFormat* const kFormats[] = {&kMultiBootFormat};
 
 }  // namespace
 
+std::uint32_t TContainerFormat::ImageStart(TBlockReader& reader, std::size_t index) const {
+  const TByteRange entry = EntryAt(index);
+  std::uint8_t bytes[4];
+  reader.ReadExact(entry.start, bytes, static_cast<std::size_t>(entry.Size()));
+  std::uint32_t start = 0;
+  for (std::uint64_t i = 0; i < entry.Size(); ++i) start = start << 8 | bytes[i];
+  return start;
+}
+
 const TContainerFormat* RecogniseContainer(TBlockReader& reader) {
   for (const TContainerFormat* format : kFormats) {
     std::vector<char> head(format->magic.size());

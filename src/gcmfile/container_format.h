@@ -1,6 +1,7 @@
-// The container formats the tool reads, told apart by their magic. Each
-// format is one file that defines its row; adding one is that file and a
-// line in the list of container_format.cc.
+// The container formats the tool reads, told apart by their magic. A format
+// is data: its magic, then a table of big-endian image starts that a zero
+// entry ends. Each format is one file that defines its row; adding one is
+// that file and a line in the list of container_format.cc.
 #ifndef ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_
 #define ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_
 
@@ -10,13 +11,23 @@
 #include <string_view>
 
 #include "io/block_reader.h"
+#include "io/byte_range.h"
 
 struct TContainerFormat {
   const char* name;
-  std::string_view magic;  // the bytes the file starts with
-  // The start of the image at table entry `index` (from 0); 0 after the last
-  // entry. Raises rtl::EInOutError where the table cannot be read.
-  std::uint32_t (*image_start)(TBlockReader& reader, std::size_t index);
+  std::string_view magic;      // the bytes the file starts with
+  std::uint64_t table_offset;  // where the image table starts
+  std::uint64_t entry_size;    // bytes of one entry, up to 4
+
+  // The bytes of table entry `index` (from 0): plain file positions, which
+  // never wrap back onto the head of a container larger than 4 GiB.
+  TByteRange EntryAt(std::size_t index) const {
+    const std::uint64_t start = table_offset + entry_size * index;
+    return {start, start + entry_size};
+  }
+  // The start of the image at table entry `index`; 0 after the last entry.
+  // Raises rtl::EInOutError where the table cannot be read.
+  std::uint32_t ImageStart(TBlockReader& reader, std::size_t index) const;
 };
 
 // Multiboot discs: their magic, then a table of image starts.

@@ -4,10 +4,28 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "disc/image_header.h"
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/gcm_analysis.h"
 #include "io/byte_order.h"
+#include "rescue/domain_mapfile.h"
+#include "rescue/sector_scan.h"
 #include "rtl/errors.h"
+
+namespace {
+
+const TDamageMap kNoDamage;
+
+// Where a scan looks for images: the table's 32-bit starts reach no further.
+constexpr std::uint64_t kScanLimit = std::uint64_t{1} << 32;
+
+// The bytes from the image start that an image spans for a scan.
+std::uint64_t ScanSpan(const TImageAnalysis& analysis) {
+  return std::min<std::uint64_t>(std::max<std::uint64_t>(analysis.TotalSize, analysis.Need()),
+                                 gcm_layout::kGameCubeDiscSize);
+}
+
+}  // namespace
 
 TGcmInfo TGcmList::operator[](std::size_t index) const {
   return file_->RecordAt(index);
@@ -21,68 +39,207 @@ TGcmFile::TGcmFile(const std::string& file_name)
     : TGcmFile(std::make_unique<TFileSource>(file_name)) {}
 
 TGcmFile::TGcmFile(std::unique_ptr<TByteSource> source)
-    : FFile(std::move(source)), reader_(*FFile), walker_(reader_) {
+    : FFile(std::move(source)), reader_(*FFile), walker_(reader_), container_size_(FFile->Size()) {
   FList.file_ = this;
 }
 
 bool TGcmFile::IsMultiBoot() {
+  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  head_error_code_ = damage.ReadErrorOf(0, LongestContainerMagic());
+  if (head_error_code_ != 0) return false;
   format_ = RecogniseContainer(reader_);
   return format_ != nullptr;
 }
 
-const TGcmList& TGcmFile::GetGcmList() {
-  if (listed_) return FList;
-  if (format_ == nullptr && !IsMultiBoot()) throw std::logic_error("not a container");
-  std::size_t index = 0;
-  for (;; ++index) {
+int TGcmFile::WalkTable(const std::function<void(std::uint32_t start, std::size_t index)>& add) {
+  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  for (std::size_t index = 0;; ++index) {
+    const TByteRange entry = format_->EntryAt(index);
+    if (const int code = damage.ReadErrorOf(entry.start, entry.Size()); code != 0) return code;
     std::uint32_t image_start = 0;
     try {
-      image_start = format_->image_start(reader_, index);
+      image_start = format_->ImageStart(reader_, index);
     } catch (const rtl::EInOutError& error) {
-      table_error_code_ = error.Code();
-      break;
+      return error.Code();
     }
-    if (image_start == 0) break;
-    index_.Add(image_start, static_cast<std::int32_t>(index + 1));
+    if (image_start == 0) return 0;
+    add(image_start, index);
   }
-  index_.Finish();
-  FList.count_ = index;
+}
+
+const TGcmList& TGcmFile::GetGcmList() {
+  if (listed_) return FList;
   container_size_ = FFile->Size();
+  if (scan_) {
+    ScanImages();
+  } else {
+    if (format_ == nullptr && !IsMultiBoot()) throw std::logic_error("not a container");
+    std::size_t count = 0;
+    table_error_code_ = WalkTable([&](std::uint32_t start, std::size_t index) {
+      index_.Add(start, static_cast<std::int32_t>(index + 1));
+      count = index + 1;
+    });
+    index_.Finish();
+    FList.count_ = count;
+  }
   listed_ = true;
   return FList;
 }
 
-bool TGcmFile::HeadersInBadArea(std::uint32_t start) {
-  if (damage_ == nullptr) return false;
-  // The headers up to the apploader's, then the table they point at.
-  if (damage_->IsUnreadable(start, gcm_layout::kApploaderBodyOffset)) return true;
+void TGcmFile::ScanImages() {
+  ScanSectors(*FFile, damage_ ? *damage_ : kNoDamage, std::min(container_size_, kScanLimit),
+              kHeaderTestSize, [&](std::uint64_t position, const std::uint8_t* bytes) {
+                if (!LooksLikeImageHeader(bytes)) return position + kSectorSize;
+                const auto start = static_cast<std::uint32_t>(position);
+                scanned_.push_back(start);
+                index_.Add(start, static_cast<std::int32_t>(scanned_.size()));
+                const TAnalysed& analysed = AnalysedAt(start);
+                return position +
+                       (analysed.read_error_code != 0 ? kSectorSize : ScanSpan(analysed.analysis));
+              });
+  index_.Finish();
+  FList.count_ = scanned_.size();
+  // The table, where it can be read, tells what the scan may have missed.
+  if (format_ == nullptr && !IsMultiBoot()) return;
+  TImageIndex table;
+  WalkTable([&](std::uint32_t start, std::size_t index) {
+    table.Add(start, static_cast<std::int32_t>(index + 1));
+  });
+  table.Finish();
+  comparison_.table_read = true;
+  comparison_.table_starts = table.size();
+  comparison_.same_starts = table.size() == scanned_.size();
+  auto scanned = scanned_.begin();
+  for (auto next = table.NextAfter(0); comparison_.same_starts && next; ++scanned) {
+    comparison_.same_starts = *scanned == next->start;
+    next = table.NextAfter(static_cast<std::uint32_t>(next->start));
+  }
+}
+
+int TGcmFile::HeadersReadError(std::uint32_t start) {
+  if (damage_ == nullptr) return 0;
+  // The headers up to the apploader's, then the DOL's header and the table
+  // that they point at.
+  if (const int code = damage_->ReadErrorOf(start, gcm_layout::kApploaderBodyOffset)) return code;
   const TGcmHeader header = ReadHeader(reader_, start);
+  const std::uint32_t dol = start + BigEndianToUInt(header.disc.dol_offset);
+  if (const int code = damage_->ReadErrorOf(dol, gcm_layout::kDolHeaderBytes)) return code;
   const std::uint32_t fst = start + BigEndianToUInt(header.disc.fst_offset);
-  return damage_->IsUnreadable(fst, std::max<std::uint32_t>(GetFstSize(header), 1));
+  return damage_->ReadErrorOf(fst, std::max<std::uint32_t>(GetFstSize(header), 1));
+}
+
+void TGcmFile::VisitImageAreas(std::uint32_t start,
+                               const std::function<void(TByteRange area)>& add) {
+  const TAnalysed& analysed = AnalysedAt(start);
+  if (analysed.read_error_code != 0) {
+    // Where its headers lie, as far as they tell, so that the next round
+    // can read the rest.
+    add({start, std::uint64_t{start} + gcm_layout::kApploaderBodyOffset});
+    if (damage_ != nullptr && damage_->IsUnreadable(start, gcm_layout::kApploaderBodyOffset)) {
+      return;
+    }
+    try {
+      const TGcmHeader header = ReadHeader(reader_, start);
+      const std::uint32_t dol = start + BigEndianToUInt(header.disc.dol_offset);
+      const std::uint32_t fst = start + BigEndianToUInt(header.disc.fst_offset);
+      add({dol, std::uint64_t{dol} + gcm_layout::kDolHeaderBytes});
+      add({fst, std::uint64_t{fst} + std::max<std::uint32_t>(GetFstSize(header), 1)});
+    } catch (const rtl::EInOutError&) {
+      // The headers end with the container.
+    }
+    return;
+  }
+  const std::uint64_t end =
+      start + std::min<std::uint64_t>(analysed.analysis.Need(), gcm_layout::kGameCubeDiscSize);
+  try {
+    VisitImageFiles(reader_, start, [&](const TFstFile& file) {
+      const std::uint64_t first = std::uint64_t{start} + file.offset;
+      add({first, std::min(first + file.length, end)});
+    });
+  } catch (const rtl::EInOutError&) {
+    // The files up to the one that cannot be read.
+  }
+}
+
+void TGcmFile::VisitNeededAreas(const std::function<void(TByteRange area)>& add) {
+  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  // The head up to where it stops, and the bad area it stops at.
+  const auto add_head = [&](TByteRange stop) {
+    add({0, stop.end});
+    const TByteRange bad = damage.NextBadArea(stop.start);
+    if (bad.start < stop.end) add(bad);
+  };
+  if (head_error_code_ != 0) {
+    add_head({0, LongestContainerMagic()});
+    return;
+  }
+  if (format_ != nullptr) {
+    std::size_t entries = 0;
+    WalkTable([&](std::uint32_t, std::size_t index) { entries = index + 1; });
+    add_head(format_->EntryAt(entries));
+  } else if (!scan_) {
+    return;
+  }
+  GetGcmList();
+  if (scan_) {
+    for (const std::uint32_t start : scanned_) VisitImageAreas(start, add);
+    return;
+  }
+  for (auto next = index_.NextAfter(0); next;
+       next = index_.NextAfter(static_cast<std::uint32_t>(next->start))) {
+    VisitImageAreas(static_cast<std::uint32_t>(next->start), add);
+  }
+}
+
+std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
+                                                const std::vector<TByteRange>& sectors) {
+  std::vector<TByteRange> needed;
+  if (sectors.empty()) return needed;
+  TDomainAreas touched;
+  VisitImageAreas(info.Offset, [&](TByteRange area) {
+    // The sectors it touches, whole, among the damaged ones.
+    const std::uint64_t first = area.start - area.start % kSectorSize;
+    const std::uint64_t reach =
+        area.end % kSectorSize == 0 ? area.end : area.end - area.end % kSectorSize + kSectorSize;
+    auto sector = std::lower_bound(
+        sectors.begin(), sectors.end(), first,
+        [](const TByteRange& range, std::uint64_t position) { return range.end <= position; });
+    for (; sector != sectors.end() && sector->start < reach; ++sector) {
+      touched.Add({std::max(sector->start, first), std::min(sector->end, reach)});
+    }
+  });
+  // Cut back to the damaged bytes: areas were rounded out to sectors.
+  const std::vector<TByteRange>& areas = touched.Areas();
+  auto area = areas.begin();
+  for (const TByteRange& sector : sectors) {
+    while (area != areas.end() && area->end <= sector.start) ++area;
+    for (auto cut = area; cut != areas.end() && cut->start < sector.end; ++cut) {
+      AppendRange(needed, {std::max(cut->start, sector.start), std::min(cut->end, sector.end)});
+    }
+  }
+  return needed;
 }
 
 const TGcmFile::TAnalysed& TGcmFile::AnalysedAt(std::uint32_t start) {
   for (const TAnalysed& recent : recent_) {
-    if (recent.start == start) return recent;
+    if (recent.filled && recent.start == start) return recent;
   }
   TAnalysed& slot = recent_[next_recent_];
   next_recent_ = (next_recent_ + 1) % recent_.size();
   slot = TAnalysed{};
   try {
-    if (HeadersInBadArea(start)) {
-      slot.read_error_code = kErrorInsideBadArea;
-    } else {
-      slot.analysis = AnalyseImage(reader_, walker_, start);
-    }
+    slot.read_error_code = HeadersReadError(start);
+    if (slot.read_error_code == 0) slot.analysis = AnalyseImage(reader_, walker_, start);
   } catch (const rtl::EInOutError& error) {
     slot.read_error_code = error.Code();
   }
   slot.start = start;
+  slot.filled = true;
   return slot;
 }
 
 TGcmInfo TGcmFile::RecordAt(std::size_t index) {
-  const std::uint32_t start = format_->image_start(reader_, index);
+  const std::uint32_t start = scan_ ? scanned_[index] : format_->ImageStart(reader_, index);
   const TAnalysed& analysed = AnalysedAt(start);
   TGcmInfo info{analysed.analysis};
   info.Offset = start;

@@ -79,33 +79,66 @@ class TGcmFile {
   TGcmFile(const TGcmFile&) = delete;
   TGcmFile& operator=(const TGcmFile&) = delete;
 
-  // True when the file starts with the magic of a container format the tool
-  // reads.
-  bool IsMultiBoot();
-
-  // Bad areas of the container (a rescue's mapfile), set before GetGcmList:
-  // an image whose headers or file system table lie in one is not analysed,
-  // its record telling kErrorInsideBadArea.
+  // Bad areas of the container (a rescue's mapfile), set first: the head,
+  // the table entries and the headers of images that lie in one are never
+  // read. An image whose headers or file system table lie in one is not
+  // analysed, its record telling kErrorInsideBadArea or kErrorNotYetRescued.
   void SetDamageMap(const TDamageMap* damage) { damage_ = damage; }
 
-  // Walks the image table once, keeping its distinct starts; later calls
-  // return the same list. A table cut short gives the entries before the cut
-  // (TableCutShort says why). Images are analysed as their records are made:
-  // one that cannot be read costs itself only, its record telling its read
-  // error.
+  // True when the file starts with the magic of a container format the tool
+  // reads; false also when the magic lies in a bad area (HeadReadError).
+  bool IsMultiBoot();
+  // After IsMultiBoot: the read error of a magic that lies in a bad area; 0
+  // when it was read.
+  int HeadReadError() const { return head_error_code_; }
+
+  // Finds the images by their headers instead of the table: set before
+  // GetGcmList. The table is then read only to be compared.
+  void SetScan(bool scan) { scan_ = scan; }
+
+  // Walks the image table once (or scans the container once), keeping the
+  // distinct starts; later calls return the same list. A table cut short
+  // gives the entries before the cut (TableCutShort says why). Images are
+  // analysed as their records are made: one that cannot be read costs itself
+  // only, its record telling its read error.
   const TGcmList& GetGcmList();
 
   // After GetGcmList: 0 when the table ends with its zero entry, else the
   // I/O error code of the read that cut it short (100 at the container's
-  // end).
-  int TableCutShort() const { return table_error_code_; }
+  // end). Always 0 for a scan.
+  int TableCutShort() const { return scan_ ? 0 : table_error_code_; }
+
+  // After a scan: how many distinct starts the readable part of the table
+  // names, when the container's magic could be read, and whether they are
+  // the starts that the scan found.
+  struct TTableComparison {
+    bool table_read = false;
+    std::size_t table_starts = 0;
+    bool same_starts = true;
+  };
+  const TTableComparison& CompareTable() const { return comparison_; }
+  // True when a scan found other starts than the readable table names.
+  bool TableDisagrees() const { return comparison_.table_read && !comparison_.same_starts; }
+
+  // Tells `add` every area that listing and extracting the images read: the
+  // head and the table, each image's system areas, file system table and
+  // files (up to its Need, at most a disc's size), in no order and
+  // overlapping. Where the head or the table stops at a bad area, that whole
+  // area; where an image's headers cannot be read, the areas that hold them.
+  void VisitNeededAreas(const std::function<void(TByteRange area)>& add);
+
+  // The sectors of the sorted `sectors` that touch an area the image needs
+  // (VisitNeededAreas), cut as they come: damage elsewhere damages no file.
+  std::vector<TByteRange> NeededSectors(const TGcmInfo& info,
+                                        const std::vector<TByteRange>& sectors);
 
   // The files of the image at `start`, as VisitImageFiles gives them.
   void VisitFiles(std::uint32_t start, const std::function<void(const TFstFile& file)>& visit) {
     VisitImageFiles(reader_, start, visit);
   }
 
-  // The container's size when its table was walked.
+  // The container's size when it was opened, and again when its table was
+  // walked.
   std::uint64_t Size() const { return container_size_; }
 
   // True when `path` names the container's own file.
@@ -123,7 +156,8 @@ class TGcmFile {
   // The analysis of the image at `start`, or the code of the read error
   // that left it unanalysed.
   struct TAnalysed {
-    std::uint32_t start = 0;  // 0: an empty slot
+    bool filled = false;
+    std::uint32_t start = 0;
     int read_error_code = 0;
     TImageAnalysis analysis;
   };
@@ -133,7 +167,14 @@ class TGcmFile {
 
   TGcmInfo RecordAt(std::size_t index);
   const TAnalysed& AnalysedAt(std::uint32_t start);
-  bool HeadersInBadArea(std::uint32_t start);
+  // The read error of the first of the image's headers that lies in a bad
+  // area, reading only those outside: 0 when none does.
+  int HeadersReadError(std::uint32_t start);
+  // The table's entries up to the zero entry or the first that cannot be
+  // read, each told to `add`; the code that cut it, 0 for none.
+  int WalkTable(const std::function<void(std::uint32_t start, std::size_t index)>& add);
+  void ScanImages();
+  void VisitImageAreas(std::uint32_t start, const std::function<void(TByteRange area)>& add);
 
   std::unique_ptr<TByteSource> FFile;
   TBlockReader reader_;
@@ -149,7 +190,12 @@ class TGcmFile {
   std::array<TAnalysed, kRecentAnalyses> recent_;
   std::size_t next_recent_ = 0;  // the slot that the next analysis takes
   int table_error_code_ = 0;
+  int head_error_code_ = 0;
   const TDamageMap* damage_ = nullptr;
+  bool scan_ = false;
+  // The scan's starts, in offset order: the scan's numbering.
+  std::vector<std::uint32_t> scanned_;
+  TTableComparison comparison_;
 };
 
 #endif  // ZOLVANE_GCMFILE_GCM_FILE_H_

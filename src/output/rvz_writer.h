@@ -16,14 +16,8 @@
 #include "output/ordered_workers.h"
 #include "output/rvz_format.h"
 #include "output/rvz_group_encoder.h"
+#include "output/rvz_settings.h"
 #include "rtl/files.h"
-
-// Dolphin's recommended settings by default.
-struct TRvzSettings {
-  int zstd_level = 5;
-  std::uint32_t chunk_size = 0x20000;  // a power of two from 32 KiB to 2 MiB
-  unsigned threads = 0;                // threads that compress; 0: one per core
-};
 
 class TRvzWriter : public TImageSink {
  public:

@@ -11,16 +11,22 @@
 namespace {
 
 template <typename Writer>
-std::unique_ptr<TImageSink> Make(rtl::TFile& file) {
+std::unique_ptr<TImageSink> Make(rtl::TFile& file, const TWriterSettings&) {
   return std::make_unique<Writer>(file);
 }
+
+#ifdef ZOLVANE_DISC_FEATURES
+std::unique_ptr<TImageSink> MakeRvz(rtl::TFile& file, const TWriterSettings& settings) {
+  return std::make_unique<TRvzWriter>(file, settings.rvz);
+}
+#endif
 
 }  // namespace
 
 const TOutputFormat kOutputFormats[] = {
     {"iso", ".gcm", ".iso", Make<TIsoWriter>},
 #ifdef ZOLVANE_DISC_FEATURES
-    {"rvz", ".rvz", ".rvz", Make<TRvzWriter>},
+    {"rvz", ".rvz", ".rvz", MakeRvz},
     {"ciso", ".ciso", ".ciso", Make<TCisoWriter>},
 #endif
 };

@@ -7,6 +7,12 @@
 #include <string_view>
 
 #include "gcmfile/image_sink.h"
+#include "output/rvz_settings.h"
+
+// What the command line tells the writers; each format takes its own part.
+struct TWriterSettings {
+  TRvzSettings rvz;
+};
 
 struct TOutputFormat {
   const char* name;  // as --format takes it
@@ -14,7 +20,7 @@ struct TOutputFormat {
   const char* flat_extension;
   const char* extension;
   // A writer of the format into `file`, which the caller created and names.
-  std::unique_ptr<TImageSink> (*make_writer)(rtl::TFile& file);
+  std::unique_ptr<TImageSink> (*make_writer)(rtl::TFile& file, const TWriterSettings& settings);
 };
 
 extern const TOutputFormat kOutputFormats[];

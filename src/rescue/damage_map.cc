@@ -71,6 +71,23 @@ void SortBlocks(std::vector<TByteRange>& ranges, bool in_order) {
   ranges = std::move(joined);
 }
 
+std::uint64_t SectorFloor(std::uint64_t position) {
+  return position - position % kSectorSize;
+}
+
+std::uint64_t SectorCeil(std::uint64_t position) {
+  if (position % kSectorSize == 0) return position;
+  const std::uint64_t floor = SectorFloor(position);
+  return floor > UINT64_MAX - kSectorSize ? UINT64_MAX : floor + kSectorSize;
+}
+
+// The end of the `size` bytes at `position`, held below 2^64.
+std::uint64_t EndOf(std::uint64_t position, std::uint64_t size) {
+  return size > UINT64_MAX - position ? UINT64_MAX : position + size;
+}
+
+}  // namespace
+
 // Reads a mapfile character by character, so that it may come in pieces of
 // any size and no line is ever held whole: '#' at the start of a line or
 // after a blank starts a comment; the first line with fields is the status
@@ -86,13 +103,22 @@ class TMapfileParser {
     return valid_;
   }
 
-  // The bad ranges of the whole text; none when it is no mapfile.
-  std::optional<std::vector<TByteRange>> Finish() {
+  // The map of the whole text; none when it is no mapfile.
+  std::optional<TDamageMap> Finish() {
     EndLine();
     if (!valid_ || !seen_status_) return std::nullopt;
     SortBlocks(finished_, finished_in_order_);
     SortBlocks(unfinished_, unfinished_in_order_);
-    return BadRanges();
+    SortBlocks(failed_, failed_in_order_);
+    finished_.shrink_to_fit();
+    failed_.shrink_to_fit();
+    TDamageMap map;
+    map.bad_ = BadRanges();
+    map.bad_.shrink_to_fit();
+    map.failed_ = std::move(failed_);
+    map.map_end_ = map_end_;
+    map.holds_rescue_states_ = holds_rescue_states_;
+    return map;
   }
 
  private:
@@ -129,11 +155,20 @@ class TMapfileParser {
     field_count_ = 0;
   }
 
-  // current_pos current_status [current_pass]; its values do not matter here.
+  // current_pos current_status [current_pass]; only whether the status
+  // belongs to a rescue matters here.
   bool TakeStatus() {
     seen_status_ = true;
-    return ParseInteger(fields_[0], kLargestPosition) && field_count_ >= 2 &&
-           IsStatus(fields_[1], "?*/-FG+") && (field_count_ == 2 || IsPositiveDecimal(fields_[2]));
+    if (!ParseInteger(fields_[0], kLargestPosition) || field_count_ < 2 ||
+        !IsStatus(fields_[1], "?*/-FG+") || (field_count_ == 3 && !IsPositiveDecimal(fields_[2]))) {
+      return false;
+    }
+    NoteStatus(fields_[1]);
+    return true;
+  }
+
+  void NoteStatus(const std::string& status) {
+    holds_rescue_states_ = holds_rescue_states_ || (status != "+" && status != "?");
   }
 
   // pos size status
@@ -143,10 +178,13 @@ class TMapfileParser {
     const auto size = ParseInteger(fields_[1], kLargestPosition);
     if (!position || !size || *size > kLargestPosition - *position) return false;
     const TByteRange block{*position, *position + *size};
+    NoteStatus(fields_[2]);
+    map_end_ = std::max(map_end_, block.end);
     if (fields_[2] == "+") {
       AddBlock(finished_, finished_in_order_, block);
     } else {
       AddBlock(unfinished_, unfinished_in_order_, block);
+      if (fields_[2] == "-") AddBlock(failed_, failed_in_order_, block);
     }
     return true;
   }
@@ -182,33 +220,18 @@ class TMapfileParser {
   std::size_t field_count_ = 0;
   std::vector<TByteRange> finished_;
   std::vector<TByteRange> unfinished_;
+  std::vector<TByteRange> failed_;
   bool finished_in_order_ = true;
   bool unfinished_in_order_ = true;
+  bool failed_in_order_ = true;
+  std::uint64_t map_end_ = 0;
+  bool holds_rescue_states_ = false;
 };
-
-std::uint64_t SectorFloor(std::uint64_t position) {
-  return position - position % kSectorSize;
-}
-
-std::uint64_t SectorCeil(std::uint64_t position) {
-  if (position % kSectorSize == 0) return position;
-  const std::uint64_t floor = SectorFloor(position);
-  return floor > UINT64_MAX - kSectorSize ? UINT64_MAX : floor + kSectorSize;
-}
-
-// The end of the `size` bytes at `position`, held below 2^64.
-std::uint64_t EndOf(std::uint64_t position, std::uint64_t size) {
-  return size > UINT64_MAX - position ? UINT64_MAX : position + size;
-}
-
-}  // namespace
 
 std::optional<TDamageMap> TDamageMap::Parse(std::string_view text) {
   TMapfileParser parser;
   parser.Feed(text);
-  auto bad = parser.Finish();
-  if (!bad) return std::nullopt;
-  return TDamageMap(std::move(*bad));
+  return parser.Finish();
 }
 
 std::optional<TDamageMap> TDamageMap::Load(const std::string& path) {
@@ -222,31 +245,85 @@ std::optional<TDamageMap> TDamageMap::Load(const std::string& path) {
     if (!parser.Feed(std::string_view(chunk.data(), got))) return std::nullopt;
     position += got;
   }
-  auto bad = parser.Finish();
-  if (!bad) return std::nullopt;
-  return TDamageMap(std::move(*bad));
+  return parser.Finish();
 }
 
-std::vector<TByteRange>::const_iterator TDamageMap::FirstBadAfter(std::uint64_t position) const {
-  return std::upper_bound(bad_.begin(), bad_.end(), position,
+namespace {
+
+// The first range of the sorted `ranges` that ends after `position`.
+std::vector<TByteRange>::const_iterator FirstAfter(const std::vector<TByteRange>& ranges,
+                                                   std::uint64_t position) {
+  return std::upper_bound(ranges.begin(), ranges.end(), position,
                           [](std::uint64_t at, const TByteRange& range) { return at < range.end; });
 }
 
-bool TDamageMap::IsUnreadable(std::uint64_t position, std::uint64_t size) const {
+bool Touches(const std::vector<TByteRange>& ranges, std::uint64_t position, std::uint64_t size) {
   if (size == 0) return false;
-  const auto bad = FirstBadAfter(position);
-  return bad != bad_.end() && bad->start < EndOf(position, size);
+  const auto range = FirstAfter(ranges, position);
+  return range != ranges.end() && range->start < EndOf(position, size);
+}
+
+// The sectors that the sorted `ranges` touch among those that the `size`
+// bytes at `position` touch, cut to those bytes. Bytes from `data_end` on
+// make no sector before them bad.
+std::vector<TByteRange> SectorsTouching(const std::vector<TByteRange>& ranges,
+                                        std::uint64_t position, std::uint64_t size,
+                                        std::uint64_t data_end) {
+  std::vector<TByteRange> sectors;
+  const std::uint64_t end = EndOf(position, size);
+  const std::uint64_t reach = SectorCeil(end);
+  for (auto range = FirstAfter(ranges, SectorFloor(position));
+       range != ranges.end() && range->start < reach; ++range) {
+    const std::uint64_t first = range->start >= data_end ? range->start : SectorFloor(range->start);
+    AppendRange(sectors, {std::max(first, position), std::min(SectorCeil(range->end), end)});
+  }
+  return sectors;
+}
+
+}  // namespace
+
+void TDamageMap::SetDataEnd(std::uint64_t end) {
+  data_end_ = end;
+}
+
+bool TDamageMap::IsUnreadable(std::uint64_t position, std::uint64_t size) const {
+  return Touches(bad_, position, size);
+}
+
+int TDamageMap::ReadErrorOf(std::uint64_t position, std::uint64_t size) const {
+  if (!Touches(bad_, position, size)) return 0;
+  return Touches(failed_, position, size) ? kErrorInsideBadArea : kErrorNotYetRescued;
 }
 
 std::vector<TByteRange> TDamageMap::UnreadableSectors(std::uint64_t position,
                                                       std::uint64_t size) const {
-  std::vector<TByteRange> sectors;
-  const std::uint64_t end = EndOf(position, size);
-  const std::uint64_t reach = SectorCeil(end);
-  for (auto bad = FirstBadAfter(SectorFloor(position)); bad != bad_.end() && bad->start < reach;
-       ++bad) {
-    AppendRange(sectors,
-                {std::max(SectorFloor(bad->start), position), std::min(SectorCeil(bad->end), end)});
+  return SectorsTouching(bad_, position, size, data_end_);
+}
+
+TSectorCounts TDamageMap::CountSectors(const std::vector<TByteRange>& sectors) const {
+  // Unfinished: the sectors of the map's bad areas that touch no "-" byte.
+  std::vector<TByteRange> unfinished;
+  for (const TByteRange& range : sectors) {
+    const std::vector<TByteRange> failed =
+        SectorsTouching(failed_, range.start, range.Size(), data_end_);
+    auto next_failed = failed.begin();
+    for (const TByteRange& bad : SectorsTouching(bad_, range.start, range.Size(), data_end_)) {
+      std::uint64_t start = bad.start;
+      for (; next_failed != failed.end() && next_failed->start < bad.end; ++next_failed) {
+        AppendRange(unfinished, {start, next_failed->start});
+        start = std::max(start, next_failed->end);
+      }
+      AppendRange(unfinished, {start, bad.end});
+    }
   }
-  return sectors;
+  TSectorCounts counts;
+  counts.unfinished = ::CountSectors(unfinished);
+  counts.unreadable = ::CountSectors(sectors) - counts.unfinished;
+  return counts;
+}
+
+TByteRange TDamageMap::NextBadArea(std::uint64_t position) const {
+  const auto bad = FirstAfter(bad_, position);
+  if (bad == bad_.end()) return {UINT64_MAX, UINT64_MAX};
+  return *bad;
 }

@@ -12,9 +12,22 @@
 
 #include "io/byte_range.h"
 
-// The read error of an image whose headers lie in a bad area of the map: not
-// read at all. Outside the run time's codes.
+// The read errors of bytes that the map does not mark finished: never read.
+// Outside the run time's codes. Inside a bad area: some byte lies in an area
+// that ddrescue found unreadable ("-"); not yet rescued: the rest.
 constexpr int kErrorInsideBadArea = 0x10000;
+constexpr int kErrorNotYetRescued = 0x10001;
+
+// How much of some damage ddrescue gave up on, and how much it has not
+// finished yet (not tried, not trimmed, not scraped, or beyond the map).
+struct TSectorCounts {
+  std::uint64_t unreadable = 0;
+  std::uint64_t unfinished = 0;
+
+  std::uint64_t Total() const { return unreadable + unfinished; }
+};
+
+class TMapfileParser;
 
 class TDamageMap {
  public:
@@ -30,25 +43,54 @@ class TDamageMap {
   // cannot be read.
   static std::optional<TDamageMap> Load(const std::string& path);
 
+  // The end of the container the map describes: it lacks the bytes from
+  // there on, which is no damage, so that its last sector is judged by the
+  // bytes it holds. What the map says of those bytes still holds for reads.
+  void SetDataEnd(std::uint64_t end);
+
   // True when any of the `size` bytes at `position` is unreadable.
   bool IsUnreadable(std::uint64_t position, std::uint64_t size) const;
+
+  // 0 when the `size` bytes at `position` are all finished, else the read
+  // error they give: kErrorInsideBadArea when any lies in a "-" area,
+  // kErrorNotYetRescued otherwise.
+  int ReadErrorOf(std::uint64_t position, std::uint64_t size) const;
 
   // The unreadable sectors that the `size` bytes at `position` touch, as
   // sorted, joined ranges cut to those bytes. A sector is unreadable when any
   // of its bytes is, also one outside the range asked about.
   std::vector<TByteRange> UnreadableSectors(std::uint64_t position, std::uint64_t size) const;
 
+  // The sectors of the sorted, disjoint `sectors` (as UnreadableSectors or a
+  // salvaging read give them), told apart: a sector that the map has but
+  // does not mark "-" anywhere is unfinished; every other one (also one that
+  // failed a real read) is unreadable.
+  TSectorCounts CountSectors(const std::vector<TByteRange>& sectors) const;
+
+  // The first stretch of unfinished bytes that ends after `position` (it
+  // may hold it); {UINT64_MAX, UINT64_MAX} when there is none.
+  TByteRange NextBadArea(std::uint64_t position) const;
+
+  // The end of the map's last block: what it covers, finished or not.
+  std::uint64_t MapEnd() const { return map_end_; }
+
+  // True when the map holds a state other than finished and not tried: a
+  // rescue's own mapfile, where a domain mapfile holds only those two.
+  bool HoldsRescueStates() const { return holds_rescue_states_; }
+
   // Every unreadable byte, as sorted ranges that neither overlap nor touch;
   // the last one of a mapfile's map runs to UINT64_MAX.
   const std::vector<TByteRange>& BadRanges() const { return bad_; }
 
  private:
-  explicit TDamageMap(std::vector<TByteRange> bad) : bad_(std::move(bad)) {}
-
-  // The first bad range that ends after `position`.
-  std::vector<TByteRange>::const_iterator FirstBadAfter(std::uint64_t position) const;
+  friend class TMapfileParser;
 
   std::vector<TByteRange> bad_;
+  // The bytes of "-" blocks, sorted and joined; all of them are in bad_.
+  std::vector<TByteRange> failed_;
+  std::uint64_t map_end_ = 0;
+  bool holds_rescue_states_ = false;
+  std::uint64_t data_end_ = UINT64_MAX;
 };
 
 #endif  // ZOLVANE_RESCUE_DAMAGE_MAP_H_

@@ -5,7 +5,12 @@
 // described, not built: their bytes are made up as the reader asks for them.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "bounds/heap_meter.h"
 #include "fixture/gcm_fixture.h"
 #include "gcmfile/gcm_file.h"
+#include "rescue/damage_map.h"
 #include "rtl/errors.h"
 
 namespace {
@@ -408,6 +414,36 @@ TEST(BoundedResourcesTest, OutputNamesCostAFewBytesAnImage) {
     EXPECT_LE(named.peak_heap, unnamed.peak_heap + kPerOutputName * images + (64u << 10))
         << (named.peak_heap - unnamed.peak_heap) / images << " bytes per image";
   }
+}
+
+TEST(BoundedResourcesTest, AMapfileOfAMillionLinesCostsAFewBytesALine) {
+  // A rescue of a badly scratched disc: finished and unreadable blocks in
+  // turn, each of its own sector.
+  constexpr std::uint64_t kLines = 1000000;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("zolvane-bounds-" + std::to_string(std::random_device()()) + ".map");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "# Mapfile. Created by GNU ddrescue version 1.27\n0x00000000     ?               1\n";
+    char line[64];
+    for (std::uint64_t i = 0; i < kLines; ++i) {
+      std::snprintf(line, sizeof(line), "0x%08" PRIX64 "  0x00000800  %c\n", i * 2048,
+                    i % 2 == 0 ? '+' : '-');
+      out << line;
+    }
+  }
+  const std::size_t before = heap_meter::Live();
+  heap_meter::ResetPeak();
+  const std::optional<TDamageMap> map = TDamageMap::Load(path.string());
+  const std::size_t peak = heap_meter::Peak() - before;
+  std::filesystem::remove(path);
+  ASSERT_TRUE(map.has_value());
+  // The last unreadable block runs on into what lies beyond the map.
+  EXPECT_EQ(map->BadRanges().size(), kLines / 2);
+  EXPECT_EQ(map->CountSectors(map->UnreadableSectors(0, kLines * 2048)).unreadable, kLines / 2);
+  // The whole process may take 64 MiB and 24 bytes a line.
+  EXPECT_LE(peak, 24 * kLines + (64u << 20)) << peak / kLines << " bytes per line";
 }
 
 }  // namespace

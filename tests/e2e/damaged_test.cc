@@ -158,7 +158,8 @@ TEST_F(DamagedTest, AMapfileFromDdrescueJudgesARescueBeforeAnythingIsRead) {
   e2e::WriteFile(dir_.Path("bad.map"),
                  "0 ?\n0 " + std::to_string(bad) + " +\n" + std::to_string(bad) + " 2048 -\n" +
                      std::to_string(bad + 2048) + " " + std::to_string(kSecond - bad - 2048) +
-                     " +\n" + std::to_string(kSecond) + " 2048 -\n");
+                     " +\n" + std::to_string(kSecond) + " 2048 -\n" +
+                     std::to_string(kSecond + 2048) + " 0x1000000 +\n");
   ToolRun rescue = RunProgram({"ddrescue", "-H", "bad.map", "in.gcm", "rescued.gcm", "rescued.map"},
                               dir_.Root());
   ASSERT_EQ(rescue.exit_code, 0) << rescue.err;

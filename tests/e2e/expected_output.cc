@@ -69,7 +69,14 @@ std::string MoreCommands() {
          "bad "
          "areas are unreadable\n"
          "           --quiet                       no progress lines (the report and the done "
-         "line stay)\n";
+         "line stay)\n"
+         "           --level N                     RVZ's zstd level, 1 to 22 (default 5)\n"
+         "           --chunk SIZE                  RVZ's chunk size, 32K to 2M (default 128K)\n"
+         "           --scan                        find the images by their headers, not by the "
+         "table\n"
+         "           --domain FILE                 write a GNU ddrescue domain mapfile of the "
+         "areas "
+         "that matter\n";
 }
 
 bool TargetIsWindows() {

@@ -125,4 +125,21 @@ TEST_F(LibraryTest, RvzAndCisoOutputsInTheGamesLayoutHoldTheExactImages) {
   EXPECT_NE(dump.out.find("GZVE01"), std::string::npos) << dump.out;
 }
 
+TEST_F(LibraryTest, AnRvzOfAnotherLevelAndChunkSizeHoldsTheExactImage) {
+  e2e::MakeDirectory(Path("out"));
+  ASSERT_EQ(RunTool({"-e", "1", "demo.gcm", "out", "--quiet"}, dir_.Root()).exit_code, 0);
+  ToolRun rvz = RunTool({"-e", "1", "demo.gcm", "out", "--format", "rvz", "--level", "19",
+                         "--chunk", "2M", "--quiet"},
+                        dir_.Root());
+  ASSERT_EQ(rvz.exit_code, 0) << rvz.err;
+  const std::string game = Path("out/zolvane_demo_adventure.rvz");
+  // The chunk size, then the level ("header" takes no user folder).
+  EXPECT_EQ(RunProgram({interop::DolphinTool(), "header", "-i", game, "-b", "-l"}, dir_.Root()).out,
+            "2097152\n19\n");
+  EXPECT_EQ(interop::SevereProblems(game, Path("user")), "");
+  ASSERT_EQ(Dolphin({"convert", "-i", game, "-o", Path("back.iso"), "-f", "iso"}).exit_code, 0);
+  const std::string original = e2e::ReadFile(Path("out/zolvane_demo_adventure.gcm"));
+  EXPECT_TRUE(e2e::ReadFile(Path("back.iso")).substr(0, original.size()) == original);
+}
+
 }  // namespace

@@ -128,4 +128,50 @@ TEST(ParseCommandLineTest, OptionsStandAnywhereAfterTheSwitch) {
   CheckAll(cases);
 }
 
+#ifdef ZOLVANE_DISC_FEATURES
+TEST(ParseCommandLineTest, RvzLevelAndChunkSizeAreCheckedAndApplyToRvzAlone) {
+  struct SettingsCase {
+    std::vector<std::string> options;  // after "-a demo.gcm"
+    std::string expected;              // the settings, or the refused word
+  };
+  const SettingsCase cases[] = {
+      {{"--format", "rvz"}, "level 5 chunk 131072"},
+      {{"--format", "rvz", "--level", "1", "--chunk", "32K"}, "level 1 chunk 32768"},
+      {{"--level=22", "--chunk=2M", "--format=rvz"}, "level 22 chunk 2097152"},
+      {{"--format", "rvz", "--chunk", "262144", "--chunk", "64K"}, "level 5 chunk 65536"},
+      {{"--format", "rvz", "--level", "0"}, "--level 0"},
+      {{"--format", "rvz", "--level", "23"}, "--level 23"},
+      {{"--format", "rvz", "--level=30"}, "--level=30"},
+      {{"--format", "rvz", "--level", "+5"}, "--level +5"},
+      {{"--format", "rvz", "--level", "5x"}, "--level 5x"},
+      {{"--format", "rvz", "--chunk", "96K"}, "--chunk 96K"},
+      {{"--format", "rvz", "--chunk", "16K"}, "--chunk 16K"},
+      {{"--format", "rvz", "--chunk", "4M"}, "--chunk 4M"},
+      {{"--format", "rvz", "--chunk", "128k"}, "--chunk 128k"},
+      {{"--format", "rvz", "--chunk", "4294967296"}, "--chunk 4294967296"},
+      {{"--format", "rvz", "--chunk", "K"}, "--chunk K"},
+      // With any other format they do not apply.
+      {{"--level", "3"}, "--level"},
+      {{"--chunk=64K", "--format", "ciso"}, "--chunk=64K"},
+      {{"--format", "rvz", "--level", "3", "--format", "iso"}, "--level"},
+  };
+  for (const SettingsCase& c : cases) {
+    std::vector<std::string> args = {"-a", "demo.gcm"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = ParseCommandLine(args);
+    std::string got;
+    if (const auto* refusal = std::get_if<TRefusal>(&result)) {
+      EXPECT_EQ(refusal->kind, TRefusal::kInvalidOption);
+      got = refusal->subject;
+    } else {
+      const TRvzSettings& rvz = std::get<TOptions>(result).writer.rvz;
+      got = "level " + std::to_string(rvz.zstd_level) + " chunk " + std::to_string(rvz.chunk_size);
+    }
+    EXPECT_EQ(got, c.expected) << c.options.front();
+  }
+  EXPECT_EQ(Describe(ParseCommandLine({"-t", "demo.gcm", "--level", "3"})),
+            Refusal(TRefusal::kInvalidOption, "--level").text);
+}
+#endif
+
 }  // namespace

@@ -118,6 +118,66 @@ TEST(DamageMapTest, TellsUnreadableBytesAndSectors) {
   }
 }
 
+// Unreadable ("-") is told from not finished ("*", "/", "?", beyond the
+// map) by the sector: one "-" byte makes its sector unreadable.
+TEST(DamageMapTest, TellsUnreadableFromUnfinished) {
+  const TDamageMap map = TDamageMap::Parse(kThreeBadBytes).value();
+  struct Case {
+    std::uint64_t position;
+    std::uint64_t size;
+    int read_error;
+    TSectorCounts counts;  // of the sectors those bytes touch
+  };
+  const Case cases[] = {
+      {0, 0x1800, 0, {0, 0}},
+      {0x1900, 1, kErrorInsideBadArea, {1, 0}},
+      {0x1A00, 0x10, 0, {1, 0}},  // a good byte of an unreadable sector
+      {0x3000, 1, kErrorNotYetRescued, {0, 1}},
+      {0x0, 0x5000, kErrorInsideBadArea, {1, 2}},
+      {0x1800, 0x3000, kErrorInsideBadArea, {1, 2}},
+      {0x4F00, 0x200, kErrorNotYetRescued, {0, 1}},  // beyond the map's range
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.position << "+" << c.size);
+    EXPECT_EQ(map.ReadErrorOf(c.position, c.size), c.read_error);
+    const TSectorCounts counts = map.CountSectors(map.UnreadableSectors(c.position, c.size));
+    EXPECT_EQ(counts.unreadable, c.counts.unreadable);
+    EXPECT_EQ(counts.unfinished, c.counts.unfinished);
+  }
+  // Sectors that failed a real read are unreadable wherever they lie.
+  const TSectorCounts read_failures = map.CountSectors({{0, 0x800}, {0x3000, 0x3800}});
+  EXPECT_EQ(read_failures.unreadable, 1u);
+  EXPECT_EQ(read_failures.unfinished, 1u);
+  EXPECT_EQ(map.MapEnd(), 0x5000u);
+  EXPECT_EQ(map.NextBadArea(0x3000), (TByteRange{0x3000, 0x3001}));
+  EXPECT_EQ(map.NextBadArea(0x2000), (TByteRange{0x3000, 0x3001}));
+  EXPECT_EQ(map.NextBadArea(0x6000), (TByteRange{0x5000, kEnd}));
+  EXPECT_EQ(TDamageMap().NextBadArea(0), (TByteRange{kEnd, kEnd}));
+  // A container that ends inside a sector: the bytes it lacks are no damage,
+  // but they are still not rescued.
+  TDamageMap cut = map;
+  cut.SetDataEnd(0x4F00);
+  EXPECT_TRUE(cut.UnreadableSectors(0x4000, 0xF00).empty());
+  EXPECT_EQ(cut.UnreadableSectors(0x4000, 0x1800), (Ranges{{0x5000, 0x5800}}));
+  EXPECT_EQ(cut.ReadErrorOf(0x5000, 1), kErrorNotYetRescued);
+}
+
+// A domain mapfile holds finished and untried areas only; any other state
+// belongs to a rescue.
+TEST(DamageMapTest, TellsARescuesOwnMapfile) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0 + 1\n0 0x800 +\n0x800 0x800 ?\n", false},
+      {"0 ? 1\n0 0x800 ?\n", false},
+      {"0 + 1\n0 0x800 +\n0x800 0x800 -\n", true},
+      {"0 / 2\n0 0x800 +\n", true},
+      {kThreeBadBytes, true},
+  };
+  for (const auto& [text, rescue] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TDamageMap::Parse(text)->HoldsRescueStates(), rescue);
+  }
+}
+
 TEST(DamageMapTest, WithoutAMapfileNothingIsUnreadable) {
   const TDamageMap map;
   EXPECT_FALSE(map.IsUnreadable(0, kEnd));

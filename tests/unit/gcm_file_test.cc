@@ -375,3 +375,65 @@ TEST(ExtractionPlanTest, ImagesReachTheirDataWithinTheRoomTheContainerGives) {
     EXPECT_EQ(info.CutByNumber, c.cut_by);
   }
 }
+
+// ------------------------------------------------------------ with a mapfile
+
+namespace {
+
+struct Mapped {
+  std::unique_ptr<TGcmFile> file;
+  TDamageMap damage;
+};
+
+// The container read with `mapfile`'s map, as --map reads it.
+Mapped OpenMapped(const Container& container, const std::string& mapfile, bool scan = false) {
+  Mapped mapped{Open(container.ToBytes()), TDamageMap::Parse(mapfile).value()};
+  mapped.file->SetDamageMap(&mapped.damage);
+  mapped.file->SetScan(scan);
+  return mapped;
+}
+
+TEST(MappedContainerTest, TheHeadAndTheTableAreNeverReadInAnAreaNotFinished) {
+  GcmImage image;
+  const fixture::Bytes bytes = BuildGcm(image).bytes;
+  const Container container =
+      Container().AddImage(0x8000, bytes).AddImage(0x80000, bytes).AddImage(0x100000, bytes);
+  // The magic.
+  Mapped head = OpenMapped(container, "0 + 1\n0 0x4 -\n0x4 0x1000000 +\n");
+  EXPECT_FALSE(head.file->IsMultiBoot());
+  EXPECT_EQ(head.file->HeadReadError(), kErrorInsideBadArea);
+  // The second entry, not tried yet: the table stops before it.
+  Mapped table = OpenMapped(container, "0 + 1\n0 0x44 +\n0x44 0x4 ?\n0x48 0x1000000 +\n");
+  ASSERT_TRUE(table.file->IsMultiBoot());
+  EXPECT_EQ(table.file->GetGcmList().size(), 1u);
+  EXPECT_EQ(table.file->TableCutShort(), kErrorNotYetRescued);
+  // The scan finds all three and tells that the table names fewer.
+  Mapped scan = OpenMapped(container, "0 + 1\n0 0x44 +\n0x44 0x4 ?\n0x48 0x1000000 +\n", true);
+  const TGcmList& found = scan.file->GetGcmList();
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[2].Offset, 0x100000u);
+  EXPECT_EQ(scan.file->TableCutShort(), 0);
+  EXPECT_TRUE(scan.file->TableDisagrees());
+  EXPECT_EQ(scan.file->CompareTable().table_starts, 1u);
+}
+
+TEST(MappedContainerTest, OnlySectorsThatTheImageNeedsAreDamage) {
+  GcmImage image;
+  image.fst_offset = 0x20000;  // a gap before the table, which nothing needs
+  image.root = {FstNode::File("a.bin", 0x3000)};
+  const fixture::BuiltGcm built = BuildGcm(image);
+  auto file = Open(Container().AddImage(0x8000, built.bytes).ToBytes());
+  ASSERT_TRUE(file->IsMultiBoot());
+  const TGcmInfo info = file->GetGcmList()[0];
+  const std::uint64_t gap = 0x8000 + 0x10000;
+  const std::uint64_t data = 0x8000 + built.data_end - 0x800;
+  EXPECT_EQ(file->NeededSectors(info, {{gap, gap + 0x800}, {data, data + 0x800}}),
+            (std::vector<TByteRange>{{data, data + 0x800}}));
+  // What the domain marks: the head and table, the image's areas, not the gap.
+  std::vector<TByteRange> areas;
+  file->VisitNeededAreas([&](TByteRange area) { areas.push_back(area); });
+  EXPECT_EQ(areas.front(), (TByteRange{0, 0x48}));
+  for (const TByteRange& area : areas) EXPECT_FALSE(area.start < gap + 0x800 && gap < area.end);
+}
+
+}  // namespace

@@ -227,7 +227,8 @@ TEST_F(MainSequenceTest, ATableCutBeforeItsFirstEntryIsDamage) {
   } cases[] = {
       {{"-l", cut}, head + "\n" + done},
       {{"-a", cut, Path("out")}, head + "Output dir: \"" + Path("out") + "\"\n\n" + done},
-      {{"-t", cut}, head + "\n\n0 image(s) tested, 0 damaged.\n"},
+      // The cut table is the one damaged.
+      {{"-t", cut}, head + "\n\n0 image(s) tested, 1 damaged.\n"},
   };
   for (const auto& c : cases) {
     printer_ = TRecordingPrinter();

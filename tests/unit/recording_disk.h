@@ -72,7 +72,7 @@ class TRecordingDisk : public TOutputDisk {
     ~TTemporary() override {
       if (!renamed_) disk_.log.push_back("removed temporary");
     }
-    std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat&) override {
+    std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat&, const TWriterSettings&) override {
       return std::make_unique<TNullWriter>();
     }
     void Close() override {}

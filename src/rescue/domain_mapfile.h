@@ -1,0 +1,34 @@
+// The areas of a container that a rescue should finish first, and the GNU
+// ddrescue domain mapfile that marks them, so that `ddrescue -m` spends its
+// time where the games are.
+#ifndef ZOLVANE_RESCUE_DOMAIN_MAPFILE_H_
+#define ZOLVANE_RESCUE_DOMAIN_MAPFILE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/byte_range.h"
+
+class TDomainAreas {
+ public:
+  // Adds the bytes of `range`, rounded out to whole sectors; in any order.
+  void Add(TByteRange range);
+
+  // Every area added, sorted and joined.
+  const std::vector<TByteRange>& Areas();
+
+  // Writes the domain mapfile to `path`, whole or not at all (a temporary
+  // file, renamed): areas "+", the rest "?", from 0 to `end` or the last
+  // area's end. Raises rtl::EInOutError when it cannot.
+  void Write(const std::string& path, std::uint64_t end, std::string_view version);
+
+ private:
+  void Join();
+
+  std::vector<TByteRange> areas_;
+  std::size_t joined_ = 0;  // how many areas were left the last time they were joined
+};
+
+#endif  // ZOLVANE_RESCUE_DOMAIN_MAPFILE_H_
