@@ -45,6 +45,7 @@ bool SetLayout(TOptions& options, std::string_view value) {
   return ParseLayout(value, options.layout);
 }
 
+#ifdef ZOLVANE_DISC_FEATURES
 // Digits alone, a few of them; no sign, no base.
 std::optional<std::uint32_t> SmallNumber(std::string_view text) {
   if (text.empty() || text.size() > 7) return std::nullopt;
@@ -79,6 +80,7 @@ bool SetChunkSize(TOptions& options, std::string_view value) {
   options.writer.rvz.chunk_size = size;
   return true;
 }
+#endif
 
 }  // namespace
 

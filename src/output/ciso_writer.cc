@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "io/byte_order.h"
+#include "output/format_limit.h"
 #include "output/zeros.h"
-#include "rtl/errors.h"
 
 namespace {
 
-// An image past what the map can address is refused as the system refuses a
-// file grown past its limit.
 void CheckBlocks(std::uint64_t blocks) {
-  if (blocks > TCisoWriter::kMaxBlocks) rtl::RaiseInOutError(rtl::kErrorDiskFull);
+  if (blocks > TCisoWriter::kMaxBlocks) {
+    throw EFormatLimit("A CISO holds at most " + std::to_string(TCisoWriter::kMaxBlocks) +
+                       " blocks of 2 MiB");
+  }
 }
 
 }  // namespace

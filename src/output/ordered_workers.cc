@@ -1,11 +1,21 @@
 #include "output/ordered_workers.h"
 
-TOrderedWorkers::TOrderedWorkers(unsigned threads, std::size_t slots, Work work)
+TOrderedWorkers::TOrderedWorkers(unsigned threads, std::size_t slots, Work work,
+                                 const rtl::TThreadStarter& start)
     : work_(std::move(work)), states_(slots, State::kFree), errors_(slots) {
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Run(i); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.push_back(start([this, i] { Run(i); }));
+  } catch (...) {
+    StopThreads();  // a thread still joinable at its end would end the process
+    throw;
+  }
 }
 
 TOrderedWorkers::~TOrderedWorkers() {
+  StopThreads();
+}
+
+void TOrderedWorkers::StopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;

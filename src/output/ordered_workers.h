@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "rtl/threads.h"
+
 class TOrderedWorkers {
  public:
   // Runs on a worker: the job in `slot`, with the worker's number (below
@@ -22,7 +24,10 @@ class TOrderedWorkers {
   // Runs on the caller's thread, in submission order.
   using Retire = std::function<void(std::size_t slot)>;
 
-  TOrderedWorkers(unsigned threads, std::size_t slots, Work work);
+  // Raises std::system_error when a thread cannot start, those started
+  // stopped again.
+  TOrderedWorkers(unsigned threads, std::size_t slots, Work work,
+                  const rtl::TThreadStarter& start = rtl::StartThread);
   // Lets the jobs being done end, drops those not started, stops the threads.
   ~TOrderedWorkers();
   TOrderedWorkers(const TOrderedWorkers&) = delete;
@@ -40,6 +45,7 @@ class TOrderedWorkers {
  private:
   enum class State { kFree, kQueued, kDone };
 
+  void StopThreads();
   void RetireOldest(const Retire& retire);
   void Run(unsigned worker);
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "rtl/errors.h"
+#include "output/format_limit.h"
 
 namespace {
 
@@ -100,10 +100,9 @@ void TRvzWriter::Retire(std::size_t slot) {
 }
 
 std::uint64_t TRvzWriter::Append(const std::vector<std::uint8_t>& bytes) {
-  // Group offsets are stored divided by 4 in 32 bits: past 16 GiB the file
-  // is full, as a file grown past the system's limit is.
+  // Group offsets are stored divided by 4 in 32 bits.
   if (file_end_ + bytes.size() > (std::uint64_t{1} << 34)) {
-    rtl::RaiseInOutError(rtl::kErrorDiskFull);
+    throw EFormatLimit("An RVZ holds at most 16 GiB of compressed data");
   }
   const std::uint64_t offset = file_end_;
   file_.WriteAt(offset, bytes.data(), bytes.size());

@@ -4,16 +4,18 @@
 #define ZOLVANE_RTL_ERRORS_H_
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace rtl {
 
 // Root of the errors that end a run with the error report.
-class Exception {
+class Exception : public std::exception {
  public:
   Exception(std::string message, std::uint32_t address)
       : message_(std::move(message)), address_(address) {}
-  virtual ~Exception() = default;
+
+  const char* what() const noexcept override { return message_.c_str(); }
 
   virtual const char* ClassName() const { return "Exception"; }
   const std::string& Message() const { return message_; }

@@ -51,6 +51,9 @@ int RunProgram(int argc, char** argv, int (*main_sequence)()) {
     ReportError(error);
   } catch (const std::bad_alloc&) {
     ReportError(EOutOfMemory(0));
+  } catch (const std::exception& error) {
+    // The library's own (a thread that cannot start) end the run the same way.
+    ReportError(Exception(error.what(), 0));
   }
   return 1;
 }

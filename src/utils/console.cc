@@ -14,9 +14,3 @@ void GotoXY(int x, int y) {
 void WhereXY(int& x, int& y) {
   rtl::GetCursorPosition(x, y);
 }
-
-void WriteColored(std::string_view text, std::uint8_t foreground, std::uint8_t background) {
-  TextColors(foreground, background);
-  rtl::Write(text);
-  TextColors(kNormalColor, kBlack);
-}

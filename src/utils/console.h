@@ -5,7 +5,6 @@
 #define ZOLVANE_UTILS_CONSOLE_H_
 
 #include <cstdint>
-#include <string_view>
 
 // Windows console colour numbers: 1 blue, 2 green, 4 red, 8 intense.
 constexpr std::uint8_t kBlack = 0;
@@ -23,8 +22,5 @@ constexpr std::uint8_t kNormalColor = kLightGray;
 void TextColors(std::uint8_t foreground, std::uint8_t background);
 void GotoXY(int x, int y);
 void WhereXY(int& x, int& y);
-
-// Writes `text` in the given colour, then returns to the normal colour.
-void WriteColored(std::string_view text, std::uint8_t foreground, std::uint8_t background = kBlack);
 
 #endif  // ZOLVANE_UTILS_CONSOLE_H_

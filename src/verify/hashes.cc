@@ -37,10 +37,10 @@ class TCrc32 {
 class THasher::TWorker {
  public:
   template <typename THash>
-  TWorker(THasher& owner, std::shared_ptr<THash> hash)
+  TWorker(THasher& owner, std::shared_ptr<THash> hash, const rtl::TThreadStarter& start)
       : update_([hash](const void* bytes, std::size_t count) { hash->Update(bytes, count); }),
         finish_([hash] { return hash->FinishHex(); }),
-        thread_([this, &owner] { Run(owner); }) {}
+        thread_(start([this, &owner] { Run(owner); })) {}
   ~TWorker() {
     if (thread_.joinable()) thread_.join();
   }
@@ -87,14 +87,14 @@ class THasher::TWorker {
   std::thread thread_;  // last: it starts at once
 };
 
-THasher::THasher() : slots_(kSlotCount) {
+THasher::THasher(const rtl::TThreadStarter& start) : slots_(kSlotCount) {
   for (TSlot& slot : slots_) slot.bytes.resize(kSlotSize);
   auto md5 = std::make_shared<TDigest>(TDigestKind::kMd5);
   auto sha1 = std::make_shared<TDigest>(TDigestKind::kSha1);
   try {
-    md5_ = std::make_unique<TWorker>(*this, md5);
-    sha1_ = std::make_unique<TWorker>(*this, sha1);
-    crc32_ = std::make_unique<TWorker>(*this, std::make_shared<TCrc32>());
+    md5_ = std::make_unique<TWorker>(*this, md5, start);
+    sha1_ = std::make_unique<TWorker>(*this, sha1, start);
+    crc32_ = std::make_unique<TWorker>(*this, std::make_shared<TCrc32>(), start);
   } catch (...) {  // no thread to be had: those started must end
     Abandon();
     throw;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "rtl/threads.h"
+
 // Lower-case hex: crc32 8 digits, md5 32, sha1 40; size is the bytes hashed.
 struct THashes {
   std::string crc32;
@@ -24,7 +26,8 @@ struct THashes {
 
 class THasher {
  public:
-  THasher();
+  // Raises std::system_error when a hashing thread cannot start.
+  explicit THasher(const rtl::TThreadStarter& start = rtl::StartThread);
   // Stops the threads, dropping what is unfinished.
   ~THasher();
   THasher(const THasher&) = delete;

@@ -109,6 +109,12 @@ TEST_F(DamagedTest, AReadErrorInAnImagesDataLosesItButNotTheRun) {
   EXPECT_NE(run.out.find("second.gcm\" done !"), std::string::npos);
   // No temporary file is left, and nothing takes the lost image's name.
   EXPECT_EQ(Outputs(), std::vector<std::string>{"second.gcm"});
+#ifdef ZOLVANE_DISC_FEATURES
+  // Read for its hashes, it is damage too, and -j exits as -t does.
+  for (const char* command : {"-t", "-j"}) {
+    EXPECT_EQ(Run({command, "in.gcm", "--hash"}, bad, bad + 10).exit_code, 3) << command;
+  }
+#endif
 }
 
 TEST_F(DamagedTest, SalvageFillsUnreadableSectorsAndNamesTheFilesTheyHit) {

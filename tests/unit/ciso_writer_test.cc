@@ -9,7 +9,7 @@
 #include "formats/format_readers.h"
 #include "formats/scratch_file.h"
 #include "formats/write_through.h"
-#include "io_error_code.h"
+#include "output/format_limit.h"
 
 namespace {
 
@@ -53,9 +53,12 @@ TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
 TEST(CisoWriterTest, RefusesWhatTheMapCannotHold) {
   formats::ScratchFile out;
   TCisoWriter writer(out.File());
-  EXPECT_EQ(
-      IoErrorCodeOf([&] { writer.Finish(std::uint64_t{TCisoWriter::kMaxBlocks} * kBlock + 1); }),
-      rtl::kErrorDiskFull);
+  try {
+    writer.Finish(std::uint64_t{TCisoWriter::kMaxBlocks} * kBlock + 1);
+    ADD_FAILURE() << "no error";
+  } catch (const EFormatLimit& error) {
+    EXPECT_STREQ(error.what(), "A CISO holds at most 32760 blocks of 2 MiB");
+  }
 }
 
 TEST(CisoWriterTest, RefusesAnEndBeforeTheBytesWritten) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_thread_starter.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
 #include "recording_writer.h"
@@ -85,11 +86,23 @@ TEST(HasherTest, Zeros) {
       {"d398673f", "c5f14e7c85a8aa21a6378cc0cfe5e9b5", "b98f52ea2ef1a1ea089833c7b78820b4f872388a"});
 }
 
-TEST(HasherTest, DroppedUnfinishedWithoutWaiting) {
+TEST(HasherTest, DroppedUnfinishedItsThreadsEnd) {
   const std::vector<std::uint8_t> bytes = Pattern(20 << 20);
-  THasher hasher;
-  hasher.Update(bytes.data(), bytes.size());
-}  // the destructor stops the threads
+  TCountingStarter threads;
+  {
+    THasher hasher(threads.Starter());
+    hasher.Update(bytes.data(), bytes.size());
+  }
+  EXPECT_EQ(threads.started, 3);
+  EXPECT_EQ(threads.ended, 3);
+}
+
+TEST(HasherTest, AThreadThatCannotStartIsAnErrorAndTheOthersEnd) {
+  TCountingStarter threads;
+  threads.failing = 2;
+  EXPECT_THROW(THasher(threads.Starter()), std::system_error);
+  EXPECT_EQ(threads.ended, 1);
+}
 
 TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
   TRecordingWriter inner;

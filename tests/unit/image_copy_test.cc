@@ -76,7 +76,7 @@ TEST(ImageCopyTest, AContainerThatShrankIsAReadFailure) {
   // The plan was made when the container held 1000 bytes.
   EXPECT_THROW(CopyImage(container, 1000, info, writer, TCopySettings{},
                          [](std::uint64_t, std::uint64_t) {}),
-               rtl::EInOutError);
+               EImageReadError);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "counting_thread_starter.h"
+
 namespace {
 
 // Jobs of different lengths, so that they end out of order.
@@ -49,6 +51,15 @@ TEST(OrderedWorkersTest, RaisesAJobsErrorWhenItsTurnComes) {
       },
       std::runtime_error);
   EXPECT_EQ(retired, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(OrderedWorkersTest, AThreadThatCannotStartIsAnErrorAndTheOthersEnd) {
+  TCountingStarter threads;
+  threads.failing = 3;
+  EXPECT_THROW(TOrderedWorkers(
+                   4, 2, [](std::size_t, unsigned) {}, threads.Starter()),
+               std::system_error);
+  EXPECT_EQ(threads.ended, 2);
 }
 
 }  // namespace
