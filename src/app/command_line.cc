@@ -1,10 +1,14 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/output_disk.h"
+#include "disc/title_text.h"
+#include "gcmfile/container_format.h"
 #include "rtl/files.h"
 #include "rtl/text.h"
 
@@ -129,6 +133,11 @@ const TOptionRow kOptions[] = {
      .commands = kExtractAll | kExtractOne | kTest,
      .help = "no progress lines (the report and the done line stay)",
      .apply = Set<&TOptions::quiet>},
+    {.name = "--report",
+     .value_name = "FILE",
+     .commands = kExtractAll | kExtractOne | kTest,
+     .help = "a CSV report of every image handled",
+     .apply = SetPath<&TOptions::report_file>},
 #ifdef ZOLVANE_DISC_FEATURES
     {.name = "--level",
      .value_name = "N",
@@ -143,6 +152,10 @@ const TOptionRow kOptions[] = {
      .format = "rvz",
      .apply = SetChunkSize},
 #endif
+    {.name = "--brief",
+     .commands = kList,
+     .help = "one line per image in place of its report",
+     .apply = Set<&TOptions::brief>},
     {.name = "--scan",
      .commands = kList | kExtractAll | kExtractOne | kTest | kJson,
      .help = "find the images by their headers, not by the table",
@@ -244,12 +257,75 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
       return TRefusal{TRefusal::kInvalidNumber, Argument(words, 0), options.command};
     }
   }
-  options.selected_file = Argument(words, file_index);
+  options.positional.assign(
+      words.begin() + static_cast<std::ptrdiff_t>(std::min(file_index, words.size())), words.end());
+  options.selected_file = Argument(options.positional, 0);
   if (options.command->needs != TNeeds::kContainer) {
-    options.output_dir = Argument(words, file_index + 1);
+    options.output_dir = Argument(options.positional, 1);
   }
   return options;
 }
+
+namespace {
+
+// The files that a Windows pattern matches, by their names' characters each
+// lowered as names are compared, ties in UTF-16 order; nothing when the word
+// is no pattern or matches no file.
+std::vector<std::string> SortedMatches(const std::string& word) {
+  std::optional<std::vector<std::string>> matches = rtl::FilesMatching(word);
+  if (!matches) return {};
+  const auto key = [](const std::string& path) {
+    std::u32string lowered = rtl::Utf8ToUtf32(path);
+    for (char32_t& c : lowered) c = title_text::SimpleLowerCase(c);
+    return std::make_pair(lowered, rtl::Utf8ToUtf16(path));
+  };
+  std::vector<std::pair<decltype(key("")), std::string>> keyed;
+  for (std::string& path : *matches) keyed.emplace_back(key(path), std::move(path));
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> sorted;
+  for (auto& entry : keyed) sorted.push_back(std::move(entry.second));
+  return sorted;
+}
+
+// True when the file at `path` starts like a container.
+bool IsContainer(const std::string& path) {
+  return rtl::FileExists(path) &&
+         StartsLikeContainer(SystemOutputDisk().ReadFirstBytes(path, LongestContainerMagic()));
+}
+
+// The words that name the containers, patterns expanded in their places, and
+// the word after them (the directory of -a), or empty.
+std::pair<std::vector<std::string>, std::string> SplitContainers(const TOptions& options) {
+  std::vector<std::string> words = options.positional;
+  if (words.empty()) words.emplace_back();
+  const TCommandRow& command = *options.command;
+  if (command.needs == TNeeds::kNumberContainerAndDirectory) {
+    return {{words[0]}, Argument(words, 1)};
+  }
+  const bool every_word = command.id == TCommand::kTest || command.id == TCommand::kJson;
+  std::size_t i = 0;
+  for (; i < words.size(); ++i) {
+    std::vector<std::string> matches = SortedMatches(words[i]);
+    if (!matches.empty()) {
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+      words.insert(words.begin() + static_cast<std::ptrdiff_t>(i), matches.begin(), matches.end());
+    }
+    if (i != 0 && !every_word && !IsContainer(words[i])) {
+      break;
+    }
+  }
+  std::vector<std::string> containers(words.begin(),
+                                      words.begin() + static_cast<std::ptrdiff_t>(i));
+  return {containers, Argument(words, i)};
+}
+
+// True when the two paths name one file: by identity, or, for a file not
+// made yet, by equal full paths.
+bool NameOneFile(const std::string& path, const std::string& other) {
+  return rtl::SameFile(path, other) || rtl::ExpandFileName(path) == rtl::ExpandFileName(other);
+}
+
+}  // namespace
 
 std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
   for (const std::string* named : {&options.dat_file, &options.map_file}) {
@@ -257,12 +333,39 @@ std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
       return TRefusal{TRefusal::kFileNotFound, *named, options.command};
     }
   }
-  if (!rtl::FileExists(options.selected_file)) {
-    return TRefusal{TRefusal::kFileNotFound, options.selected_file, options.command};
-  }
+  auto [containers, directory] = SplitContainers(options);
   TCheckedPaths paths;
+  for (std::size_t i = 0; i < containers.size(); ++i) {
+    if (!rtl::FileExists(containers[i])) {
+      return TRefusal{TRefusal::kFileNotFound, containers[i], options.command};
+    }
+    bool given_before = false;
+    for (std::size_t j = 0; j < i && !given_before; ++j) {
+      given_before = rtl::SameFile(containers[i], containers[j]);
+    }
+    paths.containers.push_back({containers[i], given_before});
+  }
+  // One mapfile describes one container.
+  if (!options.map_file.empty() && containers.size() > 1) {
+    return TRefusal{TRefusal::kInvalidOption, "--map", options.command};
+  }
+  if (!options.report_file.empty()) {
+    const std::pair<const std::string*, const char*> inputs[] = {{&options.map_file, "--map"},
+                                                                 {&options.dat_file, "--dat"}};
+    for (const std::string& container : containers) {
+      if (NameOneFile(options.report_file, container)) {
+        return TRefusal{TRefusal::kOutputGivenAs, options.report_file, options.command,
+                        "the container"};
+      }
+    }
+    for (const auto& [path, option] : inputs) {
+      if (!path->empty() && NameOneFile(options.report_file, *path)) {
+        return TRefusal{TRefusal::kOutputGivenAs, options.report_file, options.command, option};
+      }
+    }
+  }
   if (options.command->writes_files) {
-    paths.output_dir = rtl::ExpandFileName(options.output_dir.empty() ? "." : options.output_dir);
+    paths.output_dir = rtl::ExpandFileName(directory.empty() ? "." : directory);
     if (!rtl::DirectoryExists(paths.output_dir)) {
       return TRefusal{TRefusal::kDirectoryNotFound, paths.output_dir, options.command};
     }

@@ -4,8 +4,10 @@
 
 #include "app/domain_file.h"
 #include "app/image_lines.h"
+#include "app/json_listing.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
+#include "rtl/errors.h"
 #ifdef ZOLVANE_DISC_FEATURES
 #include "verify/dat_file.h"
 #endif
@@ -87,7 +89,16 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                         "Stop.");
       return TCommandResult::kNothingDone;
     }
-    WriteErrorFor(printer, &command, "This isn't a valid multiboot image.");
+    const std::string message = "This isn't a valid multiboot image.";
+    if (!shared.several_containers) {
+      WriteErrorFor(printer, &command, message);
+    } else if (command.for_scripts) {
+      // One of several containers costs itself only.
+      WriteJsonContainerError(printer, shared, container_path, message);
+    } else {
+      WriteSelectedFile(printer, options, container_path);
+      WriteErrorFor(printer, &command, message);
+    }
     return TCommandResult::kNothingDone;
   }
   if (!ReadDat(printer, options, shared)) return TCommandResult::kNothingDone;

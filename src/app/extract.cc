@@ -77,7 +77,7 @@ TCommandResult Outcome(bool damaged) {
 TCommandResult RunExtractAll(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TMissingFiles missing;
+  TMissingFiles missing(ListedFiles(run));
   for (const TGcmInfo info : run.container->GetGcmList()) {
     damaged = HandleImage(run, info, missing) || damaged;
   }
@@ -98,6 +98,6 @@ TCommandResult RunExtractOne(const TRun& run) {
     const TGcmInfo before = images[i];
     if (before.ReadErrorCode == 0) run.shared->names->NameFor(before);
   }
-  TMissingFiles missing;
+  TMissingFiles missing(ListedFiles(run));
   return Outcome(HandleImage(run, images[index], missing));
 }

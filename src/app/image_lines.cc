@@ -1,7 +1,9 @@
 #include "app/image_lines.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "app/image_reading.h"
 #include "app/titles.h"
 #include "rescue/damage_map.h"
 #include "rtl/errors.h"
@@ -87,15 +89,19 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
   return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
 }
 
-void WriteSelection(const TRun& run) {
-  TLinePrinter& printer = run.printer;
-  if (run.options.command->plain) {
-    printer.WriteLn("Selected file: \"" + printer.Shown(run.container_path) + "\".");
+void WriteSelectedFile(TLinePrinter& printer, const TOptions& options, std::string_view path) {
+  if (options.command->plain || options.brief) {
+    printer.WriteLn("Selected file: \"" + printer.Shown(path) + "\".");
   } else {
     printer.Write("Selected file: \"");
-    printer.WriteColored(printer.Shown(run.container_path), kLightGreen);
+    printer.WriteColored(printer.Shown(path), kLightGreen);
     printer.WriteLn("\".");
   }
+}
+
+void WriteSelection(const TRun& run) {
+  TLinePrinter& printer = run.printer;
+  WriteSelectedFile(printer, run.options, run.container_path);
   if (run.options.command->writes_files) {
     printer.Write("Output dir: \"");
     printer.WriteColored(printer.Shown(run.paths.output_dir), kLightGreen);

@@ -27,6 +27,9 @@ void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::stri
 // "Warning: "); empty for a whole table.
 std::string TableWarning(const TGcmFile& container, std::size_t entries);
 
+// "Selected file: "<path>"." that names the container of the lines below.
+void WriteSelectedFile(TLinePrinter& printer, const TOptions& options, std::string_view path);
+
 // The lines above the images: the file, and where the images go.
 void WriteSelection(const TRun& run);
 

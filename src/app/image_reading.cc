@@ -23,6 +23,10 @@ TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<T
   return list;
 }
 
+std::size_t ListedFiles(const TRun& run) {
+  return run.shared->lists_every_file ? SIZE_MAX : kListedFiles;
+}
+
 const TFileList& TMissingFiles::Of(TGcmFile& container, const TGcmInfo& info) {
   static const TFileList kNone;
   if (info.MissingBytes == 0 || info.CutByNumber != 0) return kNone;
@@ -31,7 +35,7 @@ const TFileList& TMissingFiles::Of(TGcmFile& container, const TGcmInfo& info) {
   if (start_ != info.Offset || number_ == 0) {
     start_ = info.Offset;
     number_ = info.Number;
-    files_ = FilesIn(container, info, {{container.Size(), UINT64_MAX}});
+    files_ = FilesIn(container, info, {{container.Size(), UINT64_MAX}}, listed_);
   }
   return files_;
 }

@@ -22,10 +22,15 @@ constexpr std::size_t kListedFiles = 10;
 TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<TByteRange>& ranges,
                   std::size_t listed = kListedFiles);
 
+// How many files of each list an image's result names: every one for the
+// report, else what the warnings show.
+std::size_t ListedFiles(const TRun& run);
+
 // The files that the container's end cuts from the images of one container,
 // kept for the table entries that repeat an image.
 class TMissingFiles {
  public:
+  explicit TMissingFiles(std::size_t listed = kListedFiles) : listed_(listed) {}
   // Empty for an image that its own room holds, or that the next image cuts.
   const TFileList& Of(TGcmFile& container, const TGcmInfo& info);
 
@@ -33,6 +38,7 @@ class TMissingFiles {
   std::uint32_t start_ = 0;
   std::int32_t number_ = 0;  // 0 before the first
   TFileList files_;
+  std::size_t listed_;
 };
 
 // The result of an image as its analysis gives it, before anything is read

@@ -34,6 +34,26 @@ TImageStatus StatusOf(const TImageResult& result) {
   return TImageStatus::kWhole;
 }
 
+TDatResult DatResultOf(const TImageResult& result) {
+  const TImageChecks& checks = result.checks;
+  if (!checks.dat_asked || !checks.hashed) return TDatResult::kNotAsked;
+  return checks.dat_match ? TDatResult::kMatch : TDatResult::kNone;
+}
+
+const char* DatWord(TDatResult result) {
+  switch (result) {
+    case TDatResult::kNotAsked:
+      break;
+    case TDatResult::kMatch:
+      return "match";
+    case TDatResult::kPartial:
+      return "partial";
+    case TDatResult::kNone:
+      return "none";
+  }
+  return "";
+}
+
 bool IsDamage(const TImageResult& result) {
   switch (StatusOf(result)) {
     case TImageStatus::kWhole:

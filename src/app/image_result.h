@@ -69,6 +69,17 @@ struct TImageResult {
 
 TImageStatus StatusOf(const TImageResult& result);
 
+// What a given DAT file says of an image's hashes.
+enum class TDatResult {
+  kNotAsked,  // no DAT, or nothing hashed
+  kMatch,
+  kPartial,  // a rom of its size with some of its hashes
+  kNone,
+};
+TDatResult DatResultOf(const TImageResult& result);
+// "match", "partial", "none", or empty: the report's word.
+const char* DatWord(TDatResult result);
+
 // True when the image counts against the run's exit code: not whole, or
 // without a match in a given DAT.
 bool IsDamage(const TImageResult& result);

@@ -11,12 +11,6 @@
 
 namespace {
 
-// Header bytes as text: they are ASCII on a real disc, and Windows-1252
-// keeps any other byte readable.
-std::string HeaderText(const std::string& bytes) {
-  return title_text::ToUtf8(title_text::DecodeTitle(bytes, false));
-}
-
 // The document with the C1 controls (U+0080 to U+009F) as \u escapes, which
 // JSON allows but does not ask for: a parser reads the same strings, and a
 // terminal that shows the document is not driven by them. In valid UTF-8 a
@@ -57,17 +51,25 @@ void AddChecks(const TImageChecks& checks, nlohmann::ordered_json& entry) {
 
 // Writes whole lines of the document, C1 controls escaped, line by line so
 // that every line ends as the platform's lines do.
+// With several containers, each container's object stands indented in the
+// document's array.
 struct TDocumentWriter {
   TLinePrinter& printer;
+  std::string indent;
+
+  TDocumentWriter(TLinePrinter& to, const TRunShared& shared)
+      : printer(to), indent(shared.several_containers ? "    " : "") {}
 
   void Write(const std::string& lines) const {
     const std::string escaped = EscapeC1Controls(lines);
     std::size_t start = 0;
     for (std::size_t end; (end = escaped.find('\n', start)) != std::string::npos; start = end + 1) {
-      printer.WriteLn(std::string_view(escaped).substr(start, end - start));
+      printer.WriteLn(indent + std::string(std::string_view(escaped).substr(start, end - start)));
     }
-    printer.WriteLn(std::string_view(escaped).substr(start));
+    printer.WriteLn(indent + std::string(std::string_view(escaped).substr(start)));
   }
+  // The container's object ends; a comma when another follows.
+  void End(const TRunShared& shared) const { Write(shared.last_container ? "}" : "},"); }
 };
 
 // The document names at most this many damaged files of an image, so that
@@ -108,6 +110,7 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
                           result.read_error_code == kErrorNotYetRescued
                       ? ErrorMessage(result.read_error_code)
                       : rtl::InOutErrorMessage(result.read_error_code)},
+        {"status", StatusWord(StatusOf(result))},
     };
   }
   const std::string id = info.GameId();
@@ -118,7 +121,7 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
       {"title", TitleFor(info, false)},
       {"game_id", HeaderText(id)},
       {"maker_code", HeaderText(id.substr(4, 2))},
-      {"region", HeaderText(id.substr(3, 1))},
+      {"region", RegionText(info)},
       {"disc_number", info.DiscNumber},
       {"version", info.Version},
       {"gamecube_magic", info.HasGameCubeMagic},
@@ -134,6 +137,7 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
       {"complete", info.MissingBytes == 0},
       {"missing_bytes", info.MissingBytes},
       {"output_name", result.output_name},
+      {"status", StatusWord(StatusOf(result))},
   };
   if (sector_counts) {
     image["unreadable_sectors"] = result.sector_counts.unreadable;
@@ -152,8 +156,27 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
 
 }  // namespace
 
+void BeginJsonContainers(TLinePrinter& printer) {
+  printer.WriteLn("{");
+  printer.WriteLn("  \"containers\": [");
+}
+
+void EndJsonContainers(TLinePrinter& printer) {
+  printer.WriteLn("  ]");
+  printer.WriteLn("}");
+}
+
+void WriteJsonContainerError(TLinePrinter& printer, const TRunShared& shared,
+                             const std::string& container_path, const std::string& message) {
+  const TDocumentWriter document(printer, shared);
+  document.Write("{\n  \"container\": " +
+                 nlohmann::ordered_json(title_text::ValidUtf8(container_path)).dump() +
+                 ",\n  \"error\": " + nlohmann::ordered_json(message).dump());
+  document.End(shared);
+}
+
 TCommandResult RunJson(const TRun& run) {
-  const TDocumentWriter document{run.printer};
+  const TDocumentWriter document(run.printer, *run.shared);
   const TGcmList& images = run.container->GetGcmList();
   const std::string table_warning = TableWarning(*run.container, images.size());
   document.Write("{\n  \"container\": " +
@@ -163,7 +186,7 @@ TCommandResult RunJson(const TRun& run) {
   }
   bool damaged = !table_warning.empty();
   if (images.empty()) {
-    document.Write("  \"images\": []\n}");
+    document.Write("  \"images\": []");
   } else {
     document.Write("  \"images\": [");
     TMissingFiles missing;
@@ -179,7 +202,8 @@ TCommandResult RunJson(const TRun& run) {
       run.shared->Tell(result);
       damaged = IsDamage(result) || damaged;
     }
-    document.Write("  ]\n}");
+    document.Write("  ]");
   }
+  document.End(*run.shared);
   return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }

@@ -1,4 +1,6 @@
-// -l: every image's report, and the warnings of what it lacks.
+// -l: every image's report, and the warnings of what it lacks; or one line
+// each.
+#include "app/brief_listing.h"
 #include "app/commands.h"
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
@@ -7,18 +9,23 @@
 TCommandResult RunList(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TMissingFiles missing;
+  TMissingFiles missing(ListedFiles(run));
   for (const TGcmInfo info : run.container->GetGcmList()) {
     TImageResult result = AnalysedResult(info, *run.container, missing);
     if (!result.headers_unreadable) {
-      ShowGcmInfo(run.printer, info);
+      if (!run.options.brief) ShowGcmInfo(run.printer, info);
       TImagePipeline pipeline(run, info);
       result.checks = pipeline.Checks();
       AddDamage(result, run, MappedDamage(run, info), pipeline);
     }
-    WriteImageEnd(run.printer, result);
+    if (run.options.brief) {
+      run.printer.WriteLn(BriefLine(result, run.printer.IsTerminal()));
+    } else {
+      WriteImageEnd(run.printer, result);
+    }
     run.shared->Tell(result);
     damaged = IsDamage(result) || damaged;
   }
+  if (run.options.brief) run.printer.WriteLn();
   return damaged ? TCommandResult::kDoneWithDamage : TCommandResult::kDone;
 }

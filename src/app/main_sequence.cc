@@ -1,12 +1,18 @@
 #include "app/main_sequence.h"
 
+#include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "app/command_line.h"
 #include "app/container_run.h"
+#include "app/csv_report.h"
 #include "app/domain_file.h"
+#include "app/json_listing.h"
 #include "app/output_placement.h"
 #include "app/run.h"
+#include "app/run_report.h"
+#include "app/run_summary.h"
 #include "app/screens.h"
 
 namespace {
@@ -21,6 +27,67 @@ int ExitCode(TCommandResult result) {
       return kExitNothingDone;
   }
   return kExitDone;
+}
+
+// The exit code of a run over containers whose results were `results`: a
+// container that gave nothing counts as damage when another gave images.
+int ExitCode(const std::vector<TCommandResult>& results, bool images_handled) {
+  bool nothing_done = false;
+  bool damaged = false;
+  for (const TCommandResult result : results) {
+    nothing_done = nothing_done || result == TCommandResult::kNothingDone;
+    damaged = damaged || result == TCommandResult::kDoneWithDamage;
+  }
+  if (nothing_done && !images_handled) return kExitNothingDone;
+  return nothing_done || damaged ? kExitDamaged : kExitDone;
+}
+
+// Runs the command over every container, the summary and the report
+// following what each image became.
+int RunContainers(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
+  const TCommandRow& command = *options.command;
+  const std::vector<TContainerPath>& containers = paths.containers;
+  TRunShared shared;
+  shared.several_containers = containers.size() > 1;
+  std::string container_path;
+  TRunSummary summary;
+  shared.result_listeners.push_back([&](const TImageResult& result) {
+    summary.Add(result, container_path, printer.IsTerminal());
+  });
+  std::optional<TCsvReport> report;
+  if (!options.report_file.empty()) {
+    report.emplace(options.report_file, ReportColumns());
+    shared.lists_every_file = true;
+    shared.result_listeners.push_back(
+        [&](const TImageResult& result) { report->WriteRow(ReportRow(result, container_path)); });
+  }
+  if (shared.several_containers && command.for_scripts) BeginJsonContainers(printer);
+  std::vector<TCommandResult> results;
+  bool first = true;
+  for (std::size_t i = 0; i < containers.size(); ++i) {
+    container_path = containers[i].path;
+    if (containers[i].given_before) {
+      printer.WriteErrLn("Note: \"" + printer.ShownOnErr(container_path) +
+                         "\" was given before; read once.");
+      continue;
+    }
+    shared.last_container =
+        std::none_of(containers.begin() + static_cast<std::ptrdiff_t>(i) + 1, containers.end(),
+                     [](const TContainerPath& c) { return !c.given_before; });
+    if (!first && !command.for_scripts) printer.WriteLn();
+    first = false;
+    results.push_back(RunContainer(printer, options, paths, container_path, shared));
+  }
+  if (shared.several_containers && command.for_scripts) EndJsonContainers(printer);
+  const int exit_code = ExitCode(results, summary.Images() != 0);
+  if ((shared.several_containers || report) && !command.for_scripts) {
+    summary.Write(printer, results.size(), !options.dat_file.empty());
+  }
+  if (exit_code != kExitNothingDone && command.closing_line != nullptr) {
+    printer.WriteLn(command.closing_line);
+  }
+  if (report) report->Finish();
+  return exit_code;
 }
 
 }  // namespace
@@ -44,15 +111,12 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
     WriteRefusal(printer, *refusal, program_name);
     return kExitRefused;
   }
+  if (options.layout == TLayout::kGames && std::string_view(options.format->name) == "rvz") {
+    printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
+  }
   if (const int refused = RefuseDomainFile(printer, options); refused != 0) return refused;
   try {
-    TRunShared shared;
-    const TCommandResult result = RunContainer(printer, options, std::get<TCheckedPaths>(checked),
-                                               options.selected_file, shared);
-    if (result != TCommandResult::kNothingDone && command.closing_line != nullptr) {
-      printer.WriteLn(command.closing_line);
-    }
-    return ExitCode(result);
+    return RunContainers(printer, options, std::get<TCheckedPaths>(checked));
   } catch (const EOutputIsContainer& refusal) {
     printer.WriteError("Output file \"" + printer.Shown(refusal.OutputPath()) +
                        "\" is the multiboot image itself. Stop.");

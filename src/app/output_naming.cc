@@ -78,9 +78,13 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
 std::string TOutputNames::LibraryName(const TGcmInfo& info) {
   const std::string title = title_text::MakeLibraryName(DecodedTitle(info));
   const std::string id = title_text::MakeLibraryName(DecodedGameId(info));
-  const std::string stem = !title.empty() ? title + " [" + id + "]"
-                           : !id.empty()  ? id
-                                          : "Image " + std::to_string(info.Number);
+  // Redump's names tell revisions apart so.
+  const std::string revision =
+      info.Version == 0 ? "" : " (Rev " + std::to_string(info.Version) + ")";
+  const std::string stem = (!title.empty() ? title + " [" + id + "]"
+                            : !id.empty()  ? id
+                                           : "Image " + std::to_string(info.Number)) +
+                           revision;
   const std::string disc = std::to_string(info.DiscNumber + 1);
   const std::string extension = format_.extension;
   const auto compose = [&](const std::string& suffix) {

@@ -15,7 +15,7 @@
 // How outputs are named and placed in the output directory.
 enum class TLayout {
   kFlat,     // "tale.gcm": the title's characters, lowered
-  kLibrary,  // "Tale [GTLE01].iso", "Tale [GTLE01] (Disc 2).iso"
+  kLibrary,  // "Tale [GTLE01].iso", "Tale [GTLE01] (Rev 1) (Disc 2).iso"
   kGames,    // "games/Tale [GTLE01]/game.iso" and "disc2.iso": Nintendont and Swiss read these
 };
 

@@ -26,6 +26,14 @@ struct TRunShared {
   // magic test; null without one.
   std::shared_ptr<const TDatFile> dat;
   bool dat_read = false;
+  // The results name every damaged and missing file, not only the few that
+  // warnings show: for the report.
+  bool lists_every_file = false;
+  // Where the run stands among its containers: with several, a container
+  // that cannot be taken apart costs itself only, and -j's document holds
+  // one object per container.
+  bool several_containers = false;
+  bool last_container = true;
   // Where the outputs go.
   TOutputDisk* disk = &SystemOutputDisk();
   // Told every image's result as the image ends, in the order handled.

@@ -118,6 +118,9 @@ std::string RefusalMessage(const TRefusal& refusal) {
       return "File \"" + refusal.subject + "\" not found. Stop.";
     case TRefusal::kDirectoryNotFound:
       return "Directory \"" + refusal.subject + "\" not found. Stop.";
+    case TRefusal::kOutputGivenAs:
+      return "Output file \"" + refusal.subject + "\" is also given as " + refusal.given_as +
+             ". Stop.";
   }
   return "";
 }

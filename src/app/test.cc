@@ -86,7 +86,7 @@ TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0;
-  TMissingFiles missing;
+  TMissingFiles missing(ListedFiles(run));
   for (const TGcmInfo info : images) {
     std::size_t progress_width = 0;
     const TImageResult result = TestImage(run, info, missing, progress_width);

@@ -5,6 +5,10 @@
 
 namespace {
 
+std::string Shown(const std::u32string& text, bool terminal) {
+  return title_text::ToUtf8(terminal ? title_text::EscapeControls(text) : text);
+}
+
 std::u32string Decoded(const TGcmInfo& info, std::string_view bytes) {
   const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
   return title_text::DecodeTitle(bytes, japanese);
@@ -21,6 +25,13 @@ std::string TitleFor(const TGcmInfo& info, bool terminal) {
 }
 
 std::string TextFor(const TGcmInfo& info, std::string_view bytes, bool terminal) {
-  const std::u32string text = Decoded(info, bytes);
-  return title_text::ToUtf8(terminal ? title_text::EscapeControls(text) : text);
+  return Shown(Decoded(info, bytes), terminal);
+}
+
+std::string HeaderText(std::string_view bytes, bool terminal) {
+  return Shown(title_text::DecodeTitle(bytes, false), terminal);
+}
+
+std::string RegionText(const TGcmInfo& info, bool terminal) {
+  return HeaderText(std::string_view(info.GameIdField + gcm_layout::kRegionIndex, 1), terminal);
 }

@@ -18,4 +18,11 @@ std::string TitleFor(const TGcmInfo& info, bool terminal);
 // Other text of the image (a file's path) as TitleFor gives its title.
 std::string TextFor(const TGcmInfo& info, std::string_view bytes, bool terminal);
 
+// Bytes of the disc header (the game ID, its region letter) as text: ASCII
+// on a real disc, and Windows-1252 keeps any other byte readable.
+std::string HeaderText(std::string_view bytes, bool terminal = false);
+
+// The region letter as -j gives it.
+std::string RegionText(const TGcmInfo& info, bool terminal = false);
+
 #endif  // ZOLVANE_APP_TITLES_H_

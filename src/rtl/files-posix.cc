@@ -62,6 +62,10 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+std::optional<std::vector<std::string>> FilesMatching(const std::string&) {
+  return std::nullopt;  // the shell has expanded every pattern
+}
+
 bool DirectoryExists(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -209,10 +213,14 @@ std::intptr_t CreateUnnamedFile(const std::string& directory) {
   return fd;
 }
 
+std::string LinkSource(std::intptr_t handle) {
+  // The name under which the process reaches its open file: a link through
+  // it needs no privilege, unlike AT_EMPTY_PATH before Linux 6.10.
+  return "/proc/self/fd/" + std::to_string(handle);
+}
+
 bool LinkUnnamedFile(std::intptr_t handle, const std::string& path) {
-  // Through the name under which the process reaches its open file, which
-  // needs no privilege, unlike AT_EMPTY_PATH before Linux 6.10.
-  const std::string open_file = "/proc/self/fd/" + std::to_string(handle);
+  const std::string open_file = LinkSource(handle);
   if (linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     return true;
   }
@@ -226,11 +234,24 @@ std::intptr_t CreateUnnamedFile(const std::string&) {
   return -1;  // no unnamed files on this system
 }
 
+std::string LinkSource(std::intptr_t) {
+  return "";  // never made here
+}
+
 bool LinkUnnamedFile(std::intptr_t, const std::string&) {
   RaiseInOutError(kErrorDeviceError);  // never made here
 }
 
 #endif
+
+void RenameInterrupted(const TRenamedOnInterrupt& file) noexcept {
+  // System calls alone: this runs in a signal handler.
+  if (file.unnamed && linkat(AT_FDCWD, file.link_source.c_str(), AT_FDCWD, file.temporary.c_str(),
+                             AT_SYMLINK_FOLLOW) != 0) {
+    return;
+  }
+  rename(file.temporary.c_str(), file.final_path.c_str());
+}
 
 bool MarkDeletePending(std::intptr_t, bool) {
   return false;  // a file open here is removed by its name alone

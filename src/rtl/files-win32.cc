@@ -68,6 +68,25 @@ bool FileExists(const std::string& path) {
   return true;
 }
 
+std::optional<std::vector<std::string>> FilesMatching(const std::string& argument) {
+  // The console leaves patterns to the program.
+  const std::string name = ExtractFileName(argument);
+  if (name.find_first_of("*?") == std::string::npos) return std::nullopt;
+  const std::string folder = argument.substr(0, argument.size() - name.size());
+  std::vector<std::string> files;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(win32::WidePath(argument).c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      files.push_back(folder + win32::Utf8(found.cFileName));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return files;
+}
+
 bool DirectoryExists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(win32::WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -206,6 +225,10 @@ bool LinkUnnamedFile(std::intptr_t, const std::string&) {
   RaiseInOutError(kErrorDeviceError);  // never made here
 }
 
+std::string LinkSource(std::intptr_t) {
+  return "";  // never made here
+}
+
 bool MarkDeletePending(std::intptr_t handle, bool pending) {
   FILE_DISPOSITION_INFO disposition{pending};
   return SetFileInformationByHandle(win32::Handle(handle), FileDispositionInfo, &disposition,
@@ -237,6 +260,16 @@ bool Move(const std::string& from, const std::string& to, DWORD flags) {
 }
 
 }  // namespace
+
+void RenameInterrupted(const TRenamedOnInterrupt& file) noexcept {
+  // Ctrl+C's handler runs on a thread of its own, where anything may be called.
+  try {
+    if (file.delete_pending) MarkDeletePending(file.handle, false);
+    RenameReplacing(file.temporary, file.final_path);
+  } catch (...) {
+    // Nothing more can be done on the way out.
+  }
+}
 
 void RenameReplacing(const std::string& from, const std::string& to) {
   if (!Move(from, to, MOVEFILE_REPLACE_EXISTING)) RaiseLastError();

@@ -13,6 +13,13 @@ std::string ExtractFileName(std::string_view path, std::string_view separators) 
   return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
+bool SameFile(const std::string& path, const std::string& other) {
+  platform::TFileIdentity first{};
+  platform::TFileIdentity second{};
+  return platform::IdentityOf(path, first) && platform::IdentityOf(other, second) &&
+         first == second;
+}
+
 // --------------------------------------------------------------- files
 
 TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
@@ -151,9 +158,24 @@ TTemporaryFile::TTemporaryFile(const std::string& path)
 }
 
 TTemporaryFile::~TTemporaryFile() {
+  if (interrupt_rename_) platform::RenameOnInterrupt(nullptr);
   // Only a rename closes the keeper while the object lives.
   if (keeper_.handle_ != -1) Discard();
-  platform::RemoveOnInterrupt(nullptr);
+  if (platform::PathRemovedOnInterrupt() == path_.c_str()) platform::RemoveOnInterrupt(nullptr);
+}
+
+void TTemporaryFile::RenameOnInterrupt(const std::string& path) {
+  const std::intptr_t handle = keeper_.OpenHandle();
+  auto rename = std::make_unique<platform::TRenamedOnInterrupt>(
+      platform::TRenamedOnInterrupt{handle, path_.empty(), delete_pending_, "", path_, path});
+  if (rename->unnamed) {
+    rename->link_source = platform::LinkSource(handle);
+    rename->temporary = directory_ + platform::TemporaryFileName();
+  } else if (platform::PathRemovedOnInterrupt() == path_.c_str()) {
+    platform::RemoveOnInterrupt(nullptr);
+  }
+  platform::RenameOnInterrupt(rename.get());
+  interrupt_rename_ = std::move(rename);
 }
 
 void TTemporaryFile::Discard() noexcept {
@@ -169,7 +191,7 @@ void TTemporaryFile::Reveal() {
     path_ = FreshTemporaryName(directory_, [this](const std::string& name) {
       return platform::LinkUnnamedFile(keeper_.OpenHandle(), name);
     });
-    platform::RemoveOnInterrupt(path_.c_str());
+    if (!interrupt_rename_) platform::RemoveOnInterrupt(path_.c_str());
   }
   if (delete_pending_) {
     if (!platform::MarkDeletePending(keeper_.OpenHandle(), false)) platform::RaiseLastError();
@@ -178,6 +200,8 @@ void TTemporaryFile::Reveal() {
 }
 
 void TTemporaryFile::RenameTo(const std::string& path) {
+  // Its own rename now; an interruption amid it must not do it again.
+  if (interrupt_rename_) platform::RenameOnInterrupt(nullptr);
   // Replacing a file, the rename may reach the disk before the data does
   // (XFS, ext4 without auto_da_alloc): a power cut would leave an empty file
   // where a good one was. Onto a free name nothing is lost, and nothing waits.

@@ -4,10 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
+
+namespace platform {
+struct TRenamedOnInterrupt;
+}
 
 // Separator between a directory and a name.
 extern const char kPathDelim;
@@ -24,6 +31,16 @@ std::string ExpandFileName(std::string_view path);
 
 // True for an existing entry that is not a directory (device files count).
 bool FileExists(const std::string& path);
+
+// True when both paths lead to one existing file, by whatever spelling or
+// link.
+bool SameFile(const std::string& path, const std::string& other);
+
+// Windows: the files (not folders) that an argument matches whose last
+// component holds "*" or "?", each as the argument's folder part and its
+// name, in no particular order; nothing when the argument is no pattern.
+// Elsewhere the shell expands patterns: always nothing.
+std::optional<std::vector<std::string>> FilesMatching(const std::string& argument);
 bool DirectoryExists(const std::string& path);
 
 // A file of bytes. Every operation raises EInOutError when it fails.
@@ -89,7 +106,8 @@ bool RemoveFile(const std::string& path) noexcept;
 // Elsewhere it is named ".zolvane-" and six random characters beside what it
 // becomes, created exclusively with mode 0666 less the umask, never through a
 // link, and removed when given up: by destruction, or by a signal that ends
-// the process (Ctrl+C on Windows); only SIGKILL can leave it. One at a time.
+// the process (Ctrl+C on Windows); only SIGKILL can leave it. One at a time,
+// but for one that an interruption renames instead.
 class TTemporaryFile {
  public:
   // The temporary file for what becomes `path`.
@@ -108,6 +126,11 @@ class TTemporaryFile {
   // has that name, in one step where the file system allows; false, and the
   // file kept for another name, when the name is taken.
   bool RenameToIfFree(const std::string& path);
+  // From now on an interruption of the process (a signal that ends it,
+  // Ctrl+C) renames the file onto `path` with what was written so far,
+  // instead of removing it: for a record of the run that outlives it. One
+  // such file at a time.
+  void RenameOnInterrupt(const std::string& path);
 
  private:
   // Gives the file a name, and takes back its delete-pending mark.
@@ -122,6 +145,7 @@ class TTemporaryFile {
   TFile file_;
   TFile keeper_;  // keeps the file open once File() is closed; closed once renamed
   bool delete_pending_ = false;
+  std::unique_ptr<platform::TRenamedOnInterrupt> interrupt_rename_;
 };
 
 }  // namespace rtl

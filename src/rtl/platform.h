@@ -122,6 +122,25 @@ void RemoveOnInterrupt(const char* path);
 // That file, for the platform's interrupt handlers: safe in a signal handler.
 const char* PathRemovedOnInterrupt();
 
+// A file that an interruption gives its name instead of removing it.
+struct TRenamedOnInterrupt {
+  std::intptr_t handle;     // open on the file
+  bool unnamed;             // made by CreateUnnamedFile: linked as `temporary` first
+  bool delete_pending;      // its mark taken back first
+  std::string link_source;  // the name that reaches the unnamed file's handle
+  std::string temporary;    // its name, or the name it is linked under
+  std::string final_path;
+};
+// Until called again, an interruption of the process renames `file` (kept by
+// the caller) on its way out; null for none.
+void RenameOnInterrupt(const TRenamedOnInterrupt* file);
+const TRenamedOnInterrupt* FileRenamedOnInterrupt();
+// Gives the file its final name, as the interrupt handlers do: safe in a
+// signal handler on POSIX.
+void RenameInterrupted(const TRenamedOnInterrupt& file) noexcept;
+// The name through which an unnamed file's handle can be linked.
+std::string LinkSource(std::intptr_t handle);
+
 // Called with every piece of text the tool writes, before it is buffered.
 void NoteText(std::string_view text);
 

@@ -51,10 +51,12 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
-// Leaves no temporary file behind and the terminal in its own colour, then
+// Leaves no temporary file behind (but for a record of the run, which takes
+// its name) and the terminal in its own colour, then
 // ends the process by the signal, so that the shell sees 128 + its number.
 void RemoveResetAndReraise(int signal_number) {
   if (const char* path = PathRemovedOnInterrupt()) unlink(path);
+  if (const TRenamedOnInterrupt* file = FileRenamedOnInterrupt()) RenameInterrupted(*file);
   posix::ResetTerminalColour();
   signal(signal_number, SIG_DFL);
   raise(signal_number);

@@ -19,6 +19,7 @@ namespace {
 // default ends it with 0). Runs on a thread of its own.
 BOOL WINAPI EndOnCtrl(DWORD) {
   if (const char* path = PathRemovedOnInterrupt()) RemoveFile(path);
+  if (const TRenamedOnInterrupt* file = FileRenamedOnInterrupt()) RenameInterrupted(*file);
   win32::ResetConsoleColour();
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }

@@ -18,6 +18,8 @@ std::vector<std::string> arguments;
 
 // The file that an interruption removes, if any; read by signal handlers.
 std::atomic<const char*> removed_on_interrupt{nullptr};
+// The file that an interruption renames, if any.
+std::atomic<const platform::TRenamedOnInterrupt*> renamed_on_interrupt{nullptr};
 
 // "Exception <class> dans le module <file> dans <offset>." then the message
 // with its full stop, then an empty line.
@@ -74,6 +76,14 @@ void RemoveOnInterrupt(const char* path) {
 
 const char* PathRemovedOnInterrupt() {
   return removed_on_interrupt.load();
+}
+
+void RenameOnInterrupt(const TRenamedOnInterrupt* file) {
+  renamed_on_interrupt.store(file);
+}
+
+const TRenamedOnInterrupt* FileRenamedOnInterrupt() {
+  return renamed_on_interrupt.load();
 }
 
 }  // namespace platform

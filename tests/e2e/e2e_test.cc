@@ -114,6 +114,15 @@ std::vector<Case> CommandLineCases() {
            "#1 ZOLVANE DEMO ADVENTURE: OK\n#2 Puzzle Demo: Part 2?: OK\n#3 : OK\n"
            "#4 Puzzle Demo: Part 2?: OK\n\n4 image(s) tested, 0 damaged.\n",
        0},
+      {"BriefList",
+       {"-l", "--brief", "demo.gcm"},
+       std::string(kDemoCount) + kListHeader +
+           "#1  GZVE01  E  disc 1  rev 0  169545  ZOLVANE DEMO ADVENTURE\n"
+           "#2  GZPE01  E  disc 1  rev 0  35768  Puzzle Demo: Part 2?\n"
+           "#3  GZEE01  E  disc 1  rev 0  16908  \n"
+           "#4  GZPE01  E  disc 1  rev 0  35768  Puzzle Demo: Part 2?\n\n" +
+           e2e::kDoneLine,
+       0},
       {"TestNotMultiboot", {"-t", "plain.bin"}, "Error: This isn't a valid multiboot image.\n", 2},
       {"ImageHeaderCut",
        {"-l", "cut.gcm"},

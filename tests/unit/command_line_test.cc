@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "rtl/files.h"
+#include "utf8_path.h"
+
 namespace {
+
+namespace fs = std::filesystem;
 
 // What a parse gives, as one comparable line: the command's word and the
 // positional values, or the refusal.
@@ -128,6 +136,91 @@ TEST(ParseCommandLineTest, OptionsStandAnywhereAfterTheSwitch) {
   CheckAll(cases);
 }
 
+// The containers and the directory that the file system tells apart, in a
+// folder of two containers, a text file and a folder.
+class CheckPathsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zolvane-args-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir_ / "out");
+    for (const char* name : {"a.gcm", "b.gcm"}) std::ofstream(dir_ / name) << "COBRAMB1 and more";
+    std::ofstream(dir_ / "note.txt") << "not a container";
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  // The containers (a "*" after one given before) and the directory, or the
+  // refusal.
+  std::string Check(const std::vector<std::string>& args) const {
+    const auto parsed = ParseCommandLine(args);
+    const auto* options = std::get_if<TOptions>(&parsed);
+    if (options == nullptr) return Describe(parsed);
+    const auto checked = CheckPaths(*options);
+    if (const auto* refusal = std::get_if<TRefusal>(&checked)) {
+      std::string subject = refusal->subject;
+      if (subject.rfind(Utf8Text(dir_), 0) == 0)
+        subject = "~" + subject.substr(Utf8Text(dir_).size());
+      return "refusal " + std::to_string(refusal->kind) + " (" + subject + ")" +
+             (refusal->given_as.empty() ? "" : " as " + refusal->given_as);
+    }
+    const auto& paths = std::get<TCheckedPaths>(checked);
+    std::string text;
+    for (const TContainerPath& container : paths.containers) {
+      text += container.path + (container.given_before ? "* " : " ");
+    }
+    if (!paths.output_dir.empty()) {
+      text += "into ~" + paths.output_dir.substr(rtl::ExpandFileName(Utf8Text(dir_)).size());
+    }
+    return text;
+  }
+
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(CheckPathsTest, ALaterWordIsAContainerOnlyWhenItIsOne) {
+  const struct {
+    std::vector<std::string> args;
+    std::string result;
+  } cases[] = {
+      {{"-l", "a.gcm", "b.gcm"}, "a.gcm b.gcm "},
+      {{"-l", "a.gcm", "nodir", "b.gcm"}, "a.gcm "},
+      {{"-l", "a.gcm", "note.txt", "b.gcm"}, "a.gcm "},
+      {{"-l", "a.gcm", "out", "b.gcm"}, "a.gcm "},
+      {{"-a", "a.gcm", "b.gcm", "out", "b.gcm"}, "a.gcm b.gcm into ~/out"},
+      {{"-a", "a.gcm", "b.gcm"}, "a.gcm b.gcm into ~"},
+      {{"-a", "a.gcm", "note.txt"}, "refusal 5 (~/note.txt)"},
+      {{"-a", "a.gcm", "b.gcm", "nowhere"}, "refusal 5 (~/nowhere)"},
+      {{"-a", "nothing.gcm", "out"}, "refusal 4 (nothing.gcm)"},
+      {{"-e", "1", "a.gcm", "b.gcm"}, "refusal 5 (~/b.gcm)"},
+      {{"-e", "1", "a.gcm", "out"}, "a.gcm into ~/out"},
+      // -t and -j take every word for a container.
+      {{"-t", "a.gcm", "note.txt", "b.gcm"}, "a.gcm note.txt b.gcm "},
+      {{"-j", "a.gcm", "missing.gcm"}, "refusal 4 (missing.gcm)"},
+      {{"-t", "a.gcm", "out"}, "refusal 4 (out)"},
+      // A container given twice is read once.
+      {{"-t", "a.gcm", "b.gcm", "./a.gcm"}, "a.gcm b.gcm ./a.gcm* "},
+      {{"-a", "a.gcm", "a.gcm", "out"}, "a.gcm a.gcm* into ~/out"},
+      // One mapfile describes one container.
+      {{"-l", "a.gcm", "--map", "note.txt"}, "a.gcm "},
+      {{"-l", "a.gcm", "b.gcm", "--map", "note.txt"}, "refusal 2 (--map)"},
+      // The report is never one of the run's other files.
+      {{"-t", "a.gcm", "--report", "report.csv"}, "a.gcm "},
+      {{"-t", "a.gcm", "b.gcm", "--report", "./b.gcm"}, "refusal 6 (./b.gcm) as the container"},
+      {{"-a", "a.gcm", "out", "--report", "out/../new.csv", "--map", "new.csv"},
+       "refusal 4 (new.csv)"},
+      {{"-t", "a.gcm", "--map", "note.txt", "--report", "note.txt"},
+       "refusal 6 (note.txt) as --map"},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const std::string& arg : c.args) args += " [" + arg + "]";
+    EXPECT_EQ(Check(c.args), c.result) << "for" << args;
+  }
+}
 #ifdef ZOLVANE_DISC_FEATURES
 TEST(ParseCommandLineTest, RvzLevelAndChunkSizeAreCheckedAndApplyToRvzAlone) {
   struct SettingsCase {

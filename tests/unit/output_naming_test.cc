@@ -16,6 +16,7 @@ struct Image {
   char region = 'E';
   std::string game = "GZV";  // the game ID's first three bytes
   std::string maker = "01";
+  std::uint8_t version = 0;
 };
 
 // The names that one container's images get, in table order.
@@ -36,6 +37,7 @@ std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout
     info.NamedAgain = entries[info.Offset] > 1;
     SetField(info.TitleField, table[i].title);
     info.DiscNumber = table[i].disc;
+    info.Version = table[i].version;
     SetField(info.GameIdField, table[i].game + table[i].region + table[i].maker);
     result.push_back(names.NameFor(info));
   }
@@ -111,6 +113,13 @@ TEST(OutputNamesTest, LibraryAndGamesLayoutsNameGamesAsLibrariesDo) {
        {"Tale [GZVE01].iso", "Tale [GZVE01] (Disc 2).iso"},
        {"games/Tale [GZVE01]/game.iso", "games/Tale [GZVE01]/disc2.iso"}},
       {"an empty title", {{0x8000, ""}}, {"GZVE01.iso"}, {"games/GZVE01/game.iso"}},
+      {"revisions, the second disc of one",
+       {{0x8000, "Tale", 0},
+        {0x90000, "Tale", 0, 'E', "GZV", "01", 1},
+        {0x120000, "Tale", 1, 'E', "GZV", "01", 1}},
+       {"Tale [GZVE01].iso", "Tale [GZVE01] (Rev 1).iso", "Tale [GZVE01] (Rev 1) (Disc 2).iso"},
+       {"games/Tale [GZVE01]/game.iso", "games/Tale [GZVE01] (Rev 1)/game.iso",
+        "games/Tale [GZVE01] (Rev 1)/disc2.iso"}},
       {"leading dots, trailing dots and spaces",
        {{0x8000, "..Tale. ."}},
        {"__Tale [GZVE01].iso"},

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rtl/files.h"
+#include "rtl/platform.h"
 #include "utf8_path.h"
 
 namespace {
@@ -120,6 +121,20 @@ TEST_F(TemporaryFileTest, RenameToIfFreeKeepsWhateverHasTheName) {
   EXPECT_TRUE(Written("out.gcm", "new")->RenameToIfFree(Path("out.gcm")));
   EXPECT_EQ(Names(), std::set<std::string>{"out.gcm"});
   EXPECT_EQ(Read("out.gcm"), "new");
+}
+
+// What the interrupt handlers do to a record of the run: it takes its name
+// with the bytes written so far, and an earlier file of that name goes.
+TEST_F(TemporaryFileTest, AnInterruptionRenamesARecordOfTheRun) {
+  WriteFile("report.csv", "an earlier report");
+  rtl::TTemporaryFile file(Path("report.csv"));
+  file.File().Write("row 1\n", 6);
+  file.RenameOnInterrupt(Path("report.csv"));
+  const rtl::platform::TRenamedOnInterrupt* renamed = rtl::platform::FileRenamedOnInterrupt();
+  ASSERT_NE(renamed, nullptr);
+  rtl::platform::RenameInterrupted(*renamed);
+  EXPECT_EQ(Names(), std::set<std::string>{"report.csv"});
+  EXPECT_EQ(Read("report.csv"), "row 1\n");
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "app/csv_report.h"
+
+#include "disc/title_text.h"
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i != 0) row += ',';
+    const std::string text = title_text::ValidUtf8(fields[i]);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+      row += text;
+      continue;
+    }
+    row += '"';
+    for (const char c : text) {
+      if (c == '"') row += '"';
+      row += c;
+    }
+    row += '"';
+  }
+  return row + "\r\n";
+}
+
+std::string JoinedPaths(const std::vector<std::string>& paths) {
+  std::string joined;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i != 0) joined += '|';
+    for (const char c : paths[i]) {
+      if (c == '|' || c == '\\') joined += '\\';
+      joined += c;
+    }
+  }
+  return joined;
+}
+
+TCsvReport::TCsvReport(const std::string& path, const std::vector<std::string>& header)
+    : path_(path), file_(std::make_unique<rtl::TTemporaryFile>(path)) {
+  file_->RenameOnInterrupt(path_);
+  WriteRow(header);
+}
+
+TCsvReport::~TCsvReport() {
+  if (!file_) return;
+  try {
+    Finish();
+  } catch (...) {
+    // Ending by an error already; the temporary file goes with the object.
+  }
+}
+
+void TCsvReport::WriteRow(const std::vector<std::string>& fields) {
+  Write(CsvRow(fields));
+}
+
+void TCsvReport::Write(std::string_view text) {
+  if (!file_) return;
+  try {
+    file_->File().Write(text.data(), text.size());
+  } catch (...) {
+    file_.reset();
+    throw;
+  }
+}
+
+void TCsvReport::Finish() {
+  if (!file_) return;
+  const std::unique_ptr<rtl::TTemporaryFile> file = std::move(file_);
+  file->File().Close();
+  file->RenameTo(path_);
+}

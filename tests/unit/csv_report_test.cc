@@ -1,0 +1,76 @@
+#include "app/csv_report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "utf8_path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CsvRowTest, QuotesOnlyWhatNeedsIt) {
+  const struct {
+    std::vector<std::string> fields;
+    std::string row;
+  } cases[] = {
+      {{"a", "", "b c"}, "a,,b c\r\n"},
+      {{"x,y"}, "\"x,y\"\r\n"},
+      {{"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
+      {{"two\nlines", "cr\r"}, "\"two\nlines\",\"cr\r\"\r\n"},
+      {{"=1+2"}, "=1+2\r\n"},  // fields go as they are
+      {{"bad \xff byte", "caf\xc3\xa9"}, "bad \xef\xbf\xbd byte,caf\xc3\xa9\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvRow(c.fields), c.row);
+}
+
+TEST(CsvRowTest, PathListsCanBeSplitAgain) {
+  EXPECT_EQ(JoinedPaths({}), "");
+  EXPECT_EQ(JoinedPaths({"a/b.bin", "c.bin"}), "a/b.bin|c.bin");
+  EXPECT_EQ(JoinedPaths({"odd|name", "back\\slash", ""}), "odd\\|name|back\\\\slash|");
+}
+
+class CsvReportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zolvane-csv-" + std::to_string(std::random_device()()));
+    fs::create_directory(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path() const { return Utf8Text(dir_ / "report.csv"); }
+  std::string Read() const {
+    std::ostringstream bytes;
+    bytes << std::ifstream(dir_ / "report.csv", std::ios::binary).rdbuf();
+    return bytes.str();
+  }
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CsvReportTest, TakesItsNameWhenTheRunEndsHoweverItEnds) {
+  {
+    TCsvReport report(Path(), {"container", "number"});
+    report.WriteRow({"multi.gcm", "1"});
+    // Nothing under the report's name while the run goes on.
+    EXPECT_FALSE(fs::exists(dir_ / "report.csv"));
+    report.Finish();
+    EXPECT_EQ(Read(), "container,number\r\nmulti.gcm,1\r\n");
+  }
+  try {
+    TCsvReport report(Path(), {"container"});
+    report.WriteRow({"cut.gcm"});
+    throw std::runtime_error("a run-time failure");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Read(), "container\r\ncut.gcm\r\n");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+}  // namespace
