@@ -1,5 +1,6 @@
 #include "app/progress_line.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 // Faster than anyone reads, slow enough that drawing is never what a copy
 // waits for.
 constexpr std::chrono::milliseconds kInterval{20};
+constexpr int kPauseByDrawingTime = 5;
 
 }  // namespace
 
@@ -16,7 +18,7 @@ TProgressLine::TProgressLine(TLinePrinter& printer, TRender render, TClock clock
 }
 
 void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
-  if (printer_.IsTerminal() && shown_ && clock_() - last_shown_ < kInterval) {
+  if (printer_.IsTerminal() && shown_ && clock_() - last_shown_ < pause_) {
     held_back_ = true;
     held_done_ = done;
     held_total_ = total;
@@ -30,9 +32,14 @@ void TProgressLine::Finish() {
 }
 
 void TProgressLine::Show(std::uint64_t done, std::uint64_t total) {
+  const bool terminal = printer_.IsTerminal();
+  const auto start = terminal ? clock_() : std::chrono::steady_clock::time_point{};
   printer_.ReturnToLineStart();
   render_(done, total);
   held_back_ = false;
   shown_ = true;
-  if (printer_.IsTerminal()) last_shown_ = clock_();
+  if (!terminal) return;
+  last_shown_ = clock_();
+  pause_ = std::max<std::chrono::steady_clock::duration>(
+      kInterval, kPauseByDrawingTime * (last_shown_ - start));
 }

@@ -9,9 +9,10 @@
 #include "app/line_printer.h"
 
 // Rewritten in place on a terminal, which gets at most one update every
-// 20 ms and always the last: a console that is slow to draw (Windows', above
-// all under Wine) then costs a copy little and hears an interrupt at once.
-// Redirected, every update is a line of its own.
+// 20 ms, and always the last. A console that is slow to draw (Windows',
+// above all under Wine) waits five times as long as its last update took, so
+// that drawing never takes more than a sixth of a copy's time. Redirected,
+// every update is a line of its own.
 class TProgressLine {
  public:
   using TRender = std::function<void(std::uint64_t done, std::uint64_t total)>;
@@ -32,6 +33,7 @@ class TProgressLine {
   TRender render_;
   TClock clock_;
   std::chrono::steady_clock::time_point last_shown_{};
+  std::chrono::steady_clock::duration pause_{};  // from one update to the next
   bool shown_ = false;
   bool held_back_ = false;
   std::uint64_t held_done_ = 0;

@@ -13,21 +13,22 @@
 
 namespace {
 
-std::string ReadmeSection(const std::string& heading) {
-  const std::string readme = e2e::ReadFile(ZOLVANE_SOURCE_DIR "/README.md");
-  const std::size_t start = readme.find("\n## " + heading + "\n");
+// The section of a source file that starts at the line `marker` + `heading`
+// and ends before the next line that starts with `marker`.
+std::string Section(const char* file, const std::string& marker, const std::string& heading) {
+  const std::string text = e2e::ReadFile(std::string(ZOLVANE_SOURCE_DIR "/") + file);
+  const std::size_t start = text.find("\n" + marker + heading + "\n");
   EXPECT_NE(start, std::string::npos) << heading;
-  const std::size_t end = readme.find("\n## ", start + 1);
-  return readme.substr(start, end - start);
+  const std::size_t end = text.find("\n" + marker, start + 1);
+  return text.substr(start, end - start);
 }
 
-// A section of the man page, from its ".SH" line to the next.
+std::string ReadmeSection(const std::string& heading) {
+  return Section("README.md", "## ", heading);
+}
+
 std::string ManSection(const std::string& heading) {
-  const std::string page = e2e::ReadFile(ZOLVANE_SOURCE_DIR "/docs/zolvane.1");
-  const std::size_t start = page.find("\n.SH " + heading + "\n");
-  EXPECT_NE(start, std::string::npos) << heading;
-  const std::size_t end = page.find("\n.SH ", start + 1);
-  return page.substr(start, end - start);
+  return Section("docs/zolvane.1", ".SH ", heading);
 }
 
 // The numbers that the lines of `text` give in `row`'s first group.

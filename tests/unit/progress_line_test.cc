@@ -10,14 +10,18 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Updates at the given times (ms) on a clock of the test's own; the lines
-// the printer got.
-std::string Shown(bool terminal, std::initializer_list<int> times) {
+// Updates at the given times (ms) on a clock of the test's own, each drawn
+// in `drawing` ms; the lines the printer got.
+std::string Shown(bool terminal, std::initializer_list<int> times, int drawing = 0) {
   TRecordingPrinter printer;
   printer.terminal = terminal;
   std::chrono::steady_clock::time_point now{};
   TProgressLine progress(
-      printer, [&](std::uint64_t done, std::uint64_t) { printer.WriteLn(std::to_string(done)); },
+      printer,
+      [&](std::uint64_t done, std::uint64_t) {
+        printer.WriteLn(std::to_string(done));
+        now += milliseconds(drawing);
+      },
       [&] { return now; });
   std::uint64_t done = 0;
   for (int time : times) {
@@ -42,6 +46,11 @@ TEST(ProgressLineTest, ATerminalGetsAnUpdateEvery20MsAndAlwaysTheLast) {
       {"no update, no line", true, {}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(c.terminal, c.times), c.shown) << c.name;
+}
+
+TEST(ProgressLineTest, ASlowTerminalWaitsFiveTimesItsDrawingTime) {
+  // Each update takes 10 ms to draw: the next one comes 50 ms after it.
+  EXPECT_EQ(Shown(true, {0, 30, 59, 61, 100, 200}, 10), "1\n4\n6\n");
 }
 
 }  // namespace
