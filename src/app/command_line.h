@@ -25,18 +25,18 @@ struct TOptions {
   const TOutputFormat* format = &IsoFormat();
   TLayout layout = TLayout::kFlat;
   std::string layout_as_typed;  // the --layout word and its value, for a refusal
-  bool quiet = false;          // no progress lines
-  bool brief = false;          // -l: one line per image
-  bool skip_existing = false;  // an output whose name exists is left alone
-  bool full = false;           // each image as a whole disc
-  bool hash = false;           // CRC32, MD5 and SHA-1 of each image as written
-  std::string dat_file;        // a DAT file to check the hashes against, as typed
-  bool salvage = false;        // unreadable sectors are filled and reported
-  std::string map_file;        // a ddrescue mapfile of the container, as typed
-  std::string report_file;     // the CSV report to write, as typed
-  TWriterSettings writer;      // what the format's writer is told
-  bool scan = false;           // images found by their headers, not by the table
-  std::string domain_file;     // a ddrescue domain mapfile to write, as typed
+  bool quiet = false;           // no progress lines
+  bool brief = false;           // -l: one line per image
+  bool skip_existing = false;   // an output whose name exists is left alone
+  bool full = false;            // each image as a whole disc
+  bool hash = false;            // CRC32, MD5 and SHA-1 of each image as written
+  std::string dat_file;         // a DAT file to check the hashes against, as typed
+  bool salvage = false;         // unreadable sectors are filled and reported
+  std::string map_file;         // a ddrescue mapfile of the container, as typed
+  std::string report_file;      // the CSV report to write, as typed
+  TWriterSettings writer;       // what the format's writer is told
+  bool scan = false;            // images found by their headers, not by the table
+  std::string domain_file;      // a ddrescue domain mapfile to write, as typed
 };
 
 struct TRefusal {

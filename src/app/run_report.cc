@@ -37,15 +37,14 @@ std::vector<std::string> ReportRow(const TImageResult& result, const std::string
   const bool read = result.read_error_code == 0 && (result.written || checks.hashed);
   const std::uint64_t size = checks.made_whole ? gcm_layout::kGameCubeDiscSize : info.ExtractedSize;
   const TDatResult dat = DatResultOf(result);
-  row.insert(
-      row.end(),
-      {HeaderText(info.GameId()), std::to_string(info.DiscNumber), std::to_string(info.Version),
-       RegionText(info), TitleFor(info, false), StatusWord(StatusOf(result)),
-       std::to_string(result.sector_counts.unreadable),
-       std::to_string(result.sector_counts.unfinished), Paths(info, result.missing_files),
-       Paths(info, result.damaged_files), result.output_name, read ? std::to_string(size) : "",
-       checks.hashed ? checks.crc32 : "", checks.hashed ? checks.md5 : "",
-       checks.hashed ? checks.sha1 : "", DatWord(dat),
-       dat == TDatResult::kMatch || dat == TDatResult::kPartial ? checks.dat.name : ""});
+  row.insert(row.end(),
+             {HeaderText(info.GameId()), std::to_string(info.DiscNumber),
+              std::to_string(info.Version), RegionText(info), TitleFor(info, false),
+              StatusWord(StatusOf(result)), std::to_string(result.sector_counts.unreadable),
+              std::to_string(result.sector_counts.unfinished), Paths(info, result.missing_files),
+              Paths(info, result.damaged_files), result.output_name,
+              read ? std::to_string(size) : "", checks.hashed ? checks.crc32 : "",
+              checks.hashed ? checks.md5 : "", checks.hashed ? checks.sha1 : "", DatWord(dat),
+              dat == TDatResult::kMatch || dat == TDatResult::kPartial ? checks.dat.name : ""});
   return row;
 }
