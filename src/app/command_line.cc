@@ -351,21 +351,28 @@ std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
     paths.containers.push_back({containers[i], given_before});
   }
   // One mapfile describes one container.
-  if (!options.map_file.empty() && containers.size() > 1) {
-    return TRefusal{TRefusal::kInvalidOption, "--map", options.command};
+  for (const auto& [path, option] :
+       {std::pair{&options.map_file, "--map"}, std::pair{&options.domain_file, "--domain"}}) {
+    if (!path->empty() && containers.size() > 1) {
+      return TRefusal{TRefusal::kInvalidOption, option, options.command};
+    }
   }
-  if (!options.report_file.empty()) {
-    const std::pair<const std::string*, const char*> inputs[] = {{&options.map_file, "--map"},
-                                                                 {&options.dat_file, "--dat"}};
+  // The files the run writes beside its images never name a file it reads, or
+  // each other.
+  const std::pair<const std::string*, const char*> named[] = {{&options.map_file, "--map"},
+                                                              {&options.dat_file, "--dat"},
+                                                              {&options.report_file, "--report"},
+                                                              {&options.domain_file, "--domain"}};
+  for (const auto& [output, output_option] : {named[2], named[3]}) {
+    if (output->empty()) continue;
     for (const std::string& container : containers) {
-      if (NameOneFile(options.report_file, container)) {
-        return TRefusal{TRefusal::kOutputGivenAs, options.report_file, options.command,
-                        "the container"};
+      if (NameOneFile(*output, container)) {
+        return TRefusal{TRefusal::kOutputGivenAs, *output, options.command, "the container"};
       }
     }
-    for (const auto& [path, option] : inputs) {
-      if (!path->empty() && NameOneFile(options.report_file, *path)) {
-        return TRefusal{TRefusal::kOutputGivenAs, options.report_file, options.command, option};
+    for (const auto& [path, option] : named) {
+      if (path != output && !path->empty() && NameOneFile(*output, *path)) {
+        return TRefusal{TRefusal::kOutputGivenAs, *output, options.command, option};
       }
     }
   }

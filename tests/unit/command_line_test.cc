@@ -207,6 +207,7 @@ TEST_F(CheckPathsTest, ALaterWordIsAContainerOnlyWhenItIsOne) {
       // One mapfile describes one container.
       {{"-l", "a.gcm", "--map", "note.txt"}, "a.gcm "},
       {{"-l", "a.gcm", "b.gcm", "--map", "note.txt"}, "refusal 2 (--map)"},
+      {{"-t", "a.gcm", "b.gcm", "--domain", "new.map"}, "refusal 2 (--domain)"},
       // The report is never one of the run's other files.
       {{"-t", "a.gcm", "--report", "report.csv"}, "a.gcm "},
       {{"-t", "a.gcm", "b.gcm", "--report", "./b.gcm"}, "refusal 6 (./b.gcm) as the container"},
@@ -214,6 +215,12 @@ TEST_F(CheckPathsTest, ALaterWordIsAContainerOnlyWhenItIsOne) {
        "refusal 4 (new.csv)"},
       {{"-t", "a.gcm", "--map", "note.txt", "--report", "note.txt"},
        "refusal 6 (note.txt) as --map"},
+      // So is the domain mapfile, and the two are not one file.
+      {{"-t", "a.gcm", "--domain", "./a.gcm"}, "refusal 6 (./a.gcm) as the container"},
+      {{"-l", "a.gcm", "--map", "note.txt", "--domain", "note.txt"},
+       "refusal 6 (note.txt) as --map"},
+      {{"-t", "a.gcm", "--report", "new.csv", "--domain", "new.csv"},
+       "refusal 6 (new.csv) as --domain"},
   };
   for (const auto& c : cases) {
     std::string args;
