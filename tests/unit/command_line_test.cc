@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -152,6 +153,11 @@ class CheckPathsTest : public testing::Test {
     fs::current_path(previous_);
     fs::remove_all(dir_);
   }
+  // Paths as "/" separates them on every platform.
+  static std::string WithSlashes(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+  }
   // The containers (a "*" after one given before) and the directory, or the
   // refusal.
   std::string Check(const std::vector<std::string>& args) const {
@@ -163,8 +169,8 @@ class CheckPathsTest : public testing::Test {
       std::string subject = refusal->subject;
       if (subject.rfind(Utf8Text(dir_), 0) == 0)
         subject = "~" + subject.substr(Utf8Text(dir_).size());
-      return "refusal " + std::to_string(refusal->kind) + " (" + subject + ")" +
-             (refusal->given_as.empty() ? "" : " as " + refusal->given_as);
+      return WithSlashes("refusal " + std::to_string(refusal->kind) + " (" + subject + ")" +
+                         (refusal->given_as.empty() ? "" : " as " + refusal->given_as));
     }
     const auto& paths = std::get<TCheckedPaths>(checked);
     std::string text;
@@ -174,7 +180,7 @@ class CheckPathsTest : public testing::Test {
     if (!paths.output_dir.empty()) {
       text += "into ~" + paths.output_dir.substr(rtl::ExpandFileName(Utf8Text(dir_)).size());
     }
-    return text;
+    return WithSlashes(text);
   }
 
   fs::path dir_;

@@ -127,12 +127,16 @@ TEST_F(TemporaryFileTest, RenameToIfFreeKeepsWhateverHasTheName) {
 // with the bytes written so far, and an earlier file of that name goes.
 TEST_F(TemporaryFileTest, AnInterruptionRenamesARecordOfTheRun) {
   WriteFile("report.csv", "an earlier report");
-  rtl::TTemporaryFile file(Path("report.csv"));
-  file.File().Write("row 1\n", 6);
-  file.RenameOnInterrupt(Path("report.csv"));
-  const rtl::platform::TRenamedOnInterrupt* renamed = rtl::platform::FileRenamedOnInterrupt();
-  ASSERT_NE(renamed, nullptr);
-  rtl::platform::RenameInterrupted(*renamed);
+  {
+    rtl::TTemporaryFile file(Path("report.csv"));
+    file.File().Write("row 1\n", 6);
+    file.RenameOnInterrupt(Path("report.csv"));
+    const rtl::platform::TRenamedOnInterrupt* renamed = rtl::platform::FileRenamedOnInterrupt();
+    ASSERT_NE(renamed, nullptr);
+    rtl::platform::RenameInterrupted(*renamed);
+    // The process ends here, closing the file, which Windows needs before
+    // another handle may read it.
+  }
   EXPECT_EQ(Names(), std::set<std::string>{"report.csv"});
   EXPECT_EQ(Read("report.csv"), "row 1\n");
 }
