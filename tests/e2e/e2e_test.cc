@@ -162,6 +162,8 @@ e2e::TempDir* CommandLineTest::dir_ = nullptr;
 
 TEST_P(CommandLineTest, PrintsExactlyWhatItShould) {
   const Case& c = GetParam();
+  // Windows expands a pattern where a container is expected.
+  if (e2e::TargetIsWindows() && std::string(c.name) == "FileWildcardIsNoWildcard") GTEST_SKIP();
   ToolRun run = RunTool(c.args, dir_->Root());
   EXPECT_EQ(run.out, e2e::Expected(Banner() + c.out, dir_->Root()));
   EXPECT_EQ(e2e::MaskCodeAddress(run.err), c.err_is_report

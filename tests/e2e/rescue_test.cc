@@ -5,6 +5,7 @@
 // table is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,14 @@ class RescueTest : public testing::Test {
     ASSERT_EQ(run.exit_code, 0) << run.err;
   }
 
-  ToolRun Run(const std::vector<std::string>& args) { return RunTool(args, dir_.Root()); }
+  // Lines as these tests judge them, whatever the platform ends them with.
+  ToolRun Run(const std::vector<std::string>& args) {
+    ToolRun run = RunTool(args, dir_.Root());
+    for (std::string* text : {&run.out, &run.err}) {
+      text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    }
+    return run;
+  }
   std::string Read(const std::string& name) { return e2e::ReadFile(dir_.Path(name)); }
 
   e2e::TempDir dir_;
