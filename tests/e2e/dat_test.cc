@@ -98,14 +98,14 @@ class DatTest : public testing::Test {
     std::vector<std::string> command = {
         "python3", "-c",
         "import sys,zipfile\n"
-        "for spec in sys.argv[1:]:\n"
-        "  name,*members=spec.split(',')\n"
+        "for archive in sys.argv[1:]:\n"
+        "  name,*members=archive.split(',')\n"
         "  with zipfile.ZipFile(name,'w',zipfile.ZIP_DEFLATED) as z:\n"
         "    [z.write(*m.split('=')) for m in members]"};
     for (const std::vector<std::string>& zip : zips) {
-      std::string spec;
-      for (const std::string& part : zip) spec += (spec.empty() ? "" : ",") + part;
-      command.push_back(spec);
+      std::string archive;
+      for (const std::string& part : zip) archive += (archive.empty() ? "" : ",") + part;
+      command.push_back(archive);
     }
     const ToolRun run = RunProgram(command, dir_.Root());
     ASSERT_EQ(run.exit_code, 0) << run.err;
