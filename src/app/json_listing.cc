@@ -191,7 +191,7 @@ TCommandResult RunJson(const TRun& run) {
   if (!table_warning.empty()) {
     document.Write("  \"table_warning\": " + nlohmann::ordered_json(table_warning).dump() + ",");
   }
-  bool damaged = !table_warning.empty();
+  bool damaged = false;  // the table's own damage is judged with every command's
   if (images.empty()) {
     document.Write("  \"images\": []");
   } else {
