@@ -66,7 +66,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   result.written = !placed.skipped;
   result.output_name = placed.name;
   if (placed.kept_existing) result.taken_name = placement.relative_path;
-  AddDamage(result, run, copy.unreadable, pipeline);
+  AddDamage(result, run, copy.unreadable, pipeline, ListedFiles(run));
   return result;
 }
 
