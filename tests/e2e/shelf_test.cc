@@ -56,6 +56,7 @@ class ShelfTest : public testing::Test {
         .TruncatedTo(kSecond + 0x20000)
         .WriteTo(dir_.Path("cut.gcm"));
     e2e::WriteFile(dir_.Path("plain.bin"), std::string(100, 'x'));
+    e2e::WriteFile(dir_.Path("short.gcm"), "COBRA");  // its head cannot be read whole
     e2e::MakeDirectory(dir_.Path("out"));
   }
 
@@ -132,15 +133,16 @@ TEST_F(ShelfTest, EachContainerGivesItsOwnBlockBetweenOneBannerAndOneClosingLine
   EXPECT_EQ(containers[1], json::parse(Run({"-j", "cut.gcm"}).out));
 }
 
-TEST_F(ShelfTest, AContainerThatGivesNothingCostsTheRunLessWhenAnotherGaveImages) {
+TEST_F(ShelfTest, AContainerThatGivesNothingIsDamageWhenAnotherGaveImages) {
   const struct {
     std::vector<std::string> args;
     int exit_code;
   } cases[] = {
       {{"-l", "one.gcm", "one.gcm"}, 0},  // given twice, read once
-      {{"-t", "one.gcm", "plain.bin"}, 3}, {{"-t", "plain.bin", "one.gcm"}, 3},
-      {{"-j", "plain.bin", "one.gcm"}, 3}, {{"-t", "plain.bin", "plain.bin"}, 2},
-      {{"-t", "one.gcm", "cut.gcm"}, 3},
+      {{"-t", "one.gcm", "plain.bin"}, 3},   {{"-t", "plain.bin", "one.gcm"}, 3},
+      {{"-j", "plain.bin", "one.gcm"}, 3},   {{"-t", "plain.bin", "plain.bin"}, 2},
+      {{"-t", "one.gcm", "short.gcm"}, 3},   {{"-l", "short.gcm", "one.gcm"}, 3},
+      {{"-t", "short.gcm", "plain.bin"}, 2}, {{"-t", "one.gcm", "cut.gcm"}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
