@@ -87,7 +87,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   if (result.written && placement.earlier_output_alike && !placed.kept_existing) {
     written.emplace(BytesKey(result.checks), placed.name);
   }
-  AddDamage(result, run, copy.unreadable, pipeline);
+  AddDamage(result, run, copy.unreadable, pipeline, ListedFiles(run));
   return result;
 }
 

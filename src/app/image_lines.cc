@@ -73,12 +73,12 @@ void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::stri
     to_output ? printer.WriteLn(line) : printer.WriteErrLn(line);
   };
   const bool terminal = to_output ? printer.IsTerminal() : printer.ErrIsTerminal();
-  for (const std::string& path : files.first) {
-    write("  " + label + ": " + TextFor(info, path, terminal));
+  // The report's lists name every file; a warning names the first few.
+  const std::size_t shown = std::min(files.first.size(), kListedFiles);
+  for (std::size_t i = 0; i < shown; ++i) {
+    write("  " + label + ": " + TextFor(info, files.first[i], terminal));
   }
-  if (files.count > files.first.size()) {
-    write("  and " + std::to_string(files.count - files.first.size()) + " more");
-  }
+  if (files.count > shown) write("  and " + std::to_string(files.count - shown) + " more");
 }
 
 std::string DamageText(const TSectorCounts& counts) {
