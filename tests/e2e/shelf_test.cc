@@ -190,6 +190,19 @@ TEST_F(ShelfTest, TheReportHoldsWhatTheJsonDocumentSaysOfEveryImage) {
   }
 }
 
+TEST_F(ShelfTest, AReportThatCannotBeWrittenEndsTheRunAndLeavesNothing) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "a full file system mounted on Linux";
+  e2e::MakeDirectory(dir_.Path("full"));
+  const e2e::Mount full("mount -t tmpfs -o size=4k tmpfs " + dir_.Path("full"), dir_.Path("full"));
+  if (!full.Mounted()) GTEST_SKIP() << "cannot mount a file system here";
+  e2e::WriteFile(dir_.Path("full/filler"), std::string(4096, 'x'));
+  const ToolRun run = Run({"-t", "one.gcm", "--report", "full/r.csv"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("Exception EInOutError"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("full/r.csv")));
+  EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Path("full")), std::vector<std::string>{});
+}
+
 TEST_F(ShelfTest, TheReportNamesEveryDamagedFileWhereWarningsNameTen) {
   // Twelve files, each in sectors of its own, all in a bad area of the map.
   fixture::GcmImage image;
@@ -225,6 +238,7 @@ TEST_F(ShelfTest, TheReportNamesEveryDamagedFileWhereWarningsNameTen) {
     EXPECT_EQ(run.exit_code, 3) << run.err;
     EXPECT_NE((c.on_output ? run.out : run.err).find(listed), std::string::npos)
         << run.out << run.err;
+    EXPECT_EQ((c.on_output ? run.err : run.out).find("damaged: "), std::string::npos) << run.err;
     const json rows = ReportRows("r.csv");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["damaged_files"], every);
