@@ -5,6 +5,7 @@
 #include "app/domain_file.h"
 #include "app/image_lines.h"
 #include "app/json_listing.h"
+#include "app/output_placement.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
@@ -139,6 +140,13 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   WriteDomainFile(options, container, damage_map);
   if (!shared.names) {
     shared.names.emplace(options.layout, *options.format, images.distinct_size());
+    if (command.writes_files) {
+      shared.names->JudgeExistingOutputs(
+          [&disk = *shared.disk, &dir = paths.output_dir](const std::string& relative_path,
+                                                          const TDiscIdentity& image) {
+            return OtherDiscAt(disk, MakeOutputPath(relative_path, dir), image);
+          });
+    }
   }
   if (!command.for_scripts) {
     printer.Write("This image file contains ");
