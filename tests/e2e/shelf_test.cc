@@ -283,11 +283,13 @@ TEST_F(ShelfTest, AContainerWhoseHeadCannotBeReadCostsItselfOnly) {
 TEST_F(ShelfTest, AnInterruptedRunLeavesTheReportOfTheImagesDone) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals";
   // The second container's image is far more progress than a pipe holds: the
-  // run waits there, the first container's images done.
-  e2e::BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("big.gcm"));
-  e2e::StalledRun run({"-a", "one.gcm", "big.gcm", "out", "--report", "r.csv"}, dir_.Root(),
+  // run waits there. The tool opens it, in a folder of its own, once the
+  // first container's images are done.
+  e2e::MakeDirectory(dir_.Path("big"));
+  e2e::BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("big/big.gcm"));
+  e2e::StalledRun run({"-a", "one.gcm", "big/big.gcm", "out", "--report", "r.csv"}, dir_.Root(),
                       e2e::StalledRun::Output::kPipe);
-  ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
+  ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("big")));
   run.Signal(SIGINT);
   const int status = run.Wait();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
