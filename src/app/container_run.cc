@@ -5,6 +5,7 @@
 #include "app/domain_file.h"
 #include "app/image_lines.h"
 #include "app/json_listing.h"
+#include "app/output_placement.h"
 #include "app/screens.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
@@ -64,29 +65,55 @@ bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t c
   return true;
 }
 
+// What a container whose head cannot be read gives in its place, when it is
+// one of several.
+void WriteUnreadableContainer(TLinePrinter& printer, const TOptions& options,
+                              const TRunShared& shared, const std::string& container_path,
+                              int code) {
+  const std::string message = ErrorMessage(code);
+  if (options.command->for_scripts) {
+    WriteJsonContainerError(printer, shared, container_path, message);
+    return;
+  }
+  WriteSelectedFile(printer, options, container_path);
+  printer.WriteErrLn("Warning: \"" + printer.ShownOnErr(container_path) +
+                     "\" cannot be read: " + message + ".");
+}
+
 }  // namespace
 
 TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                             const TCheckedPaths& paths, const std::string& container_path,
                             TRunShared& shared) {
   const TCommandRow& command = *options.command;
-  TGcmFile container(container_path);
-  // The map first: it tells whether the magic may be read.
+  std::optional<TGcmFile> opened;
   std::optional<TDamageMap> damage;
-  if (!options.map_file.empty()) {
-    damage = TDamageMap::Load(options.map_file);
-    if (!damage) {
-      WriteErrorFor(printer, &command,
-                    "\"" + ShownInErrorFor(printer, &command, options.map_file) +
-                        "\" is not a ddrescue mapfile. Stop.");
-      return TCommandResult::kNothingDone;
+  bool multiboot = false;
+  try {
+    opened.emplace(container_path);
+    // The map first: it tells whether the magic may be read.
+    if (!options.map_file.empty()) {
+      damage = TDamageMap::Load(options.map_file);
+      if (!damage) {
+        WriteErrorFor(printer, &command,
+                      "\"" + ShownInErrorFor(printer, &command, options.map_file) +
+                          "\" is not a ddrescue mapfile. Stop.");
+        return TCommandResult::kNothingDone;
+      }
+      damage->SetDataEnd(opened->Size());
+      opened->SetDamageMap(&*damage);
     }
-    damage->SetDataEnd(container.Size());
-    container.SetDamageMap(&*damage);
+    opened->SetScan(options.scan);
+    multiboot = options.scan || opened->IsMultiBoot();
+  } catch (const rtl::EInOutError& error) {
+    // One of several containers costs itself only.
+    if (!shared.several_containers) throw;
+    WriteUnreadableContainer(printer, options, shared, container_path, error.Code());
+    return TCommandResult::kNothingDone;
   }
+  TGcmFile& container = *opened;
   const TDamageMap* damage_map = damage ? &*damage : nullptr;
-  container.SetScan(options.scan);
-  if (!options.scan && !container.IsMultiBoot()) {
+  if (!multiboot) {
     if (container.HeadReadError() != 0) {
       // The head's area goes into the domain, so that it is rescued first.
       WriteDomainFile(options, container, damage_map);
@@ -113,6 +140,13 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   WriteDomainFile(options, container, damage_map);
   if (!shared.names) {
     shared.names.emplace(options.layout, *options.format, images.distinct_size());
+    if (command.writes_files) {
+      shared.names->JudgeExistingOutputs(
+          [&disk = *shared.disk, &dir = paths.output_dir](const std::string& relative_path,
+                                                          const TDiscIdentity& image) {
+            return OtherDiscAt(disk, MakeOutputPath(relative_path, dir), image);
+          });
+    }
   }
   if (!command.for_scripts) {
     printer.Write("This image file contains ");

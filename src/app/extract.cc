@@ -9,6 +9,11 @@
 
 namespace {
 
+// What tells two copies' bytes apart.
+std::string BytesKey(const TImageChecks& checks) {
+  return std::to_string(checks.size) + " " + checks.crc32 + " " + checks.md5 + " " + checks.sha1;
+}
+
 // Copies the image under its name, the progress line rewritten after every
 // block; its result.
 TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
@@ -32,6 +37,16 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
     placement.relative_path = names.NameFor(info);
   }
   placement.skip_existing = run.options.skip_existing;
+  placement.disc = IdentityOf(info);
+  // Hashed, a copy is known by its bytes: the same disc from another
+  // container is not written twice.
+  auto& written = run.shared->outputs_by_bytes;
+  if (pipeline.ReadsData() && !placement.skip_existing) {
+    placement.earlier_output_alike = [&] {
+      const auto earlier = written.find(BytesKey(pipeline.Checks()));
+      return earlier == written.end() ? std::string() : earlier->second;
+    };
+  }
   placement.is_container = [&](const std::string& path) {
     return run.container->IsStoredAt(path) ||
            StartsLikeContainer(disk.ReadFirstBytes(path, LongestContainerMagic()));
@@ -63,10 +78,16 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   }
   result.checks = pipeline.Checks();
   result.skipped = placed.skipped;
-  result.written = !placed.skipped;
-  result.output_name = placed.name;
+  result.same_as_earlier = !placed.same_as.empty();
+  result.written = !placed.skipped && !result.same_as_earlier;
+  result.output_name = result.same_as_earlier ? placed.same_as : placed.name;
+  if (result.same_as_earlier) result.name_not_taken = placed.name;
   if (placed.kept_existing) result.taken_name = placement.relative_path;
-  AddDamage(result, run, copy.unreadable, pipeline);
+  result.passed_over = names.PassedOver() ? names.PassedOver() : placed.passed_over;
+  if (result.written && placement.earlier_output_alike && !placed.kept_existing) {
+    written.emplace(BytesKey(result.checks), placed.name);
+  }
+  AddDamage(result, run, copy.unreadable, pipeline, ListedFiles(run));
   return result;
 }
 

@@ -38,9 +38,26 @@ void WarnIfDamaged(TLinePrinter& printer, const TImageResult& result) {
   WriteFileLines(printer, result.info, "damaged", result.damaged_files);
 }
 
+// The copy took another name than its own, which an existing output of
+// another disc holds.
+void WarnIfPassedOver(TLinePrinter& printer, const TImageResult& result) {
+  if (!result.passed_over || !(result.written || result.skipped)) return;
+  const TOtherDisc& other = *result.passed_over;
+  WarnImage(printer, result.info,
+            ": \"" + printer.ShownOnErr(other.name) + "\" holds another disc (" +
+                printer.ShownOnErr(other.disc.game_id) + ", disc " +
+                std::to_string(other.disc.disc_number + 1) + ", revision " +
+                std::to_string(other.disc.version) + "); this copy is \"" +
+                printer.ShownOnErr(result.output_name) + "\".");
+}
+
 void WriteDoneLine(TLinePrinter& printer, const TImageResult& result) {
   if (result.skipped) {
     printer.WriteLn("Skipping \"" + printer.Shown(result.output_name) + "\": it exists.");
+  } else if (result.same_as_earlier) {
+    printer.WriteLn("\"" + printer.Shown(result.name_not_taken) +
+                    "\" would be the same disc as \"" + printer.Shown(result.output_name) +
+                    "\": not written twice.");
   } else if (result.written) {
     printer.Write("Dumping to \"");
     printer.WriteColored(printer.Shown(result.output_name), kLightGreen);
@@ -56,12 +73,12 @@ void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::stri
     to_output ? printer.WriteLn(line) : printer.WriteErrLn(line);
   };
   const bool terminal = to_output ? printer.IsTerminal() : printer.ErrIsTerminal();
-  for (const std::string& path : files.first) {
-    write("  " + label + ": " + TextFor(info, path, terminal));
+  // The report's lists name every file; a warning names the first few.
+  const std::size_t shown = std::min(files.first.size(), kListedFiles);
+  for (std::size_t i = 0; i < shown; ++i) {
+    write("  " + label + ": " + TextFor(info, files.first[i], terminal));
   }
-  if (files.count > files.first.size()) {
-    write("  and " + std::to_string(files.count - files.first.size()) + " more");
-  }
+  if (files.count > shown) write("  and " + std::to_string(files.count - shown) + " more");
 }
 
 std::string DamageText(const TSectorCounts& counts) {
@@ -147,6 +164,7 @@ void WriteImageEnd(TLinePrinter& printer, const TImageResult& result) {
   } else {
     if (const std::string line = HashLine(result.checks, printer); !line.empty())
       printer.WriteLn(line);
+    WarnIfPassedOver(printer, result);
     WarnIfIncomplete(printer, result);
     WarnIfDamaged(printer, result);
     if (!result.checks.not_whole_reason.empty()) {

@@ -18,7 +18,7 @@ std::string ErrorMessage(int code);
 // "K unreadable sector(s)", or how many of them ddrescue has not finished.
 std::string DamageText(const TSectorCounts& counts);
 
-// "  <label>: <path>" for each file listed, then how many more there are:
+// "  <label>: <path>" for the first few files listed, then how many more:
 // under a warning on standard error, or under a -t line on standard output.
 void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::string& label,
                     const TFileList& files, bool to_output = false);

@@ -61,7 +61,8 @@ TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& p
 // the image needs (elsewhere it damages no file), told apart as --map tells
 // them, the files they touch, and its junk sectors restored when the
 // pipeline made a whole disc.
+// `listed`: how many of those files it names.
 void AddDamage(TImageResult& result, const TRun& run, const std::vector<TByteRange>& unreadable,
-               const TImagePipeline& pipeline, std::size_t listed = kListedFiles);
+               const TImagePipeline& pipeline, std::size_t listed);
 
 #endif  // ZOLVANE_APP_IMAGE_READING_H_

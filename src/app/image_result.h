@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/image_pipeline.h"
+#include "app/output_naming.h"
 #include "gcmfile/gcm_info.h"
 #include "io/byte_range.h"
 #include "rescue/damage_map.h"
@@ -49,6 +50,12 @@ struct TImageResult {
   // left alone (it went to its ".incomplete" name).
   std::string output_name;
   std::string taken_name;
+  // Not written, as the same bytes as the earlier output now its
+  // `output_name`: the name it would have taken.
+  std::string name_not_taken;
+  // An existing output of another disc that kept the name this one would
+  // have taken.
+  std::optional<TOtherDisc> passed_over;
   bool written = false;
   bool skipped = false;
   bool same_as_earlier = false;

@@ -16,7 +16,7 @@ TCommandResult RunList(const TRun& run) {
       if (!run.options.brief) ShowGcmInfo(run.printer, info);
       TImagePipeline pipeline(run, info);
       result.checks = pipeline.Checks();
-      AddDamage(result, run, MappedDamage(run, info), pipeline);
+      AddDamage(result, run, MappedDamage(run, info), pipeline, ListedFiles(run));
     }
     if (run.options.brief) {
       run.printer.WriteLn(BriefLine(result, run.printer.IsTerminal()));

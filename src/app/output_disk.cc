@@ -27,6 +27,7 @@ class TSystemDisk : public TOutputDisk {
   bool Exists(const std::string& path) override {
     return rtl::FileExists(path) || rtl::DirectoryExists(path);
   }
+  bool IsPlainFile(const std::string& path) override { return rtl::IsPlainFile(path); }
   bool MakeFolder(const std::string& path) override { return rtl::MakeDirectory(path); }
   void RemoveEmptyFolder(const std::string& path) noexcept override {
     rtl::RemoveEmptyDirectory(path);

@@ -36,6 +36,8 @@ class TOutputDisk {
 
   // True when `path` leads, through links too, to a file or a folder.
   virtual bool Exists(const std::string& path) = 0;
+  // True when `path` itself is a regular file, not a link to one.
+  virtual bool IsPlainFile(const std::string& path) = 0;
   // Makes the folder unless a real folder is there; true when it was made.
   // Anything else of that name, a link to a folder too, is refused.
   virtual bool MakeFolder(const std::string& path) = 0;

@@ -65,6 +65,10 @@ bool ParseLayout(std::string_view name, TLayout& layout) {
   return false;
 }
 
+TDiscIdentity IdentityOf(const TGcmInfo& info) {
+  return TDiscIdentity{info.GameId(), info.DiscNumber, info.Version};
+}
+
 TOutputNames::TOutputNames(TLayout layout, const TOutputFormat& format, std::size_t expected_images)
     : layout_(layout), format_(format), disc_of_name_(expected_images) {}
 
@@ -74,8 +78,9 @@ std::string TOutputNames::NameFor(const TGcmInfo& info, std::string_view dat_gam
       return known->second;
     }
   }
+  passed_over_.reset();
   std::string name =
-      layout_ == TLayout::kRedump && !dat_game.empty() ? RedumpName(dat_game) : Preview(info);
+      layout_ == TLayout::kRedump && !dat_game.empty() ? RedumpName(info, dat_game) : Preview(info);
   disc_of_name_.Set(name, info.DiscNumber);
   if (info.NamedAgain) name_of_start_.emplace(info.Offset, name);
   return name;
@@ -95,15 +100,27 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
   if (name.size() == extension.size()) {
     name = "image_" + std::to_string(info.Number) + std::string(extension);
   }
-  const std::uint8_t* holder_disc = disc_of_name_.Find(name);
-  if (holder_disc == nullptr) return name;
+  const std::optional<std::uint8_t> holder_disc = HolderDisc(name, info);
+  if (!holder_disc) return name;
   const std::string disc_name = WithSuffix(name, "_disc" + std::to_string(info.DiscNumber + 1));
-  if (info.DiscNumber != *holder_disc && IsFree(disc_name)) return disc_name;
+  if (info.DiscNumber != *holder_disc && IsFree(disc_name, info)) return disc_name;
   const std::string number = "_" + std::to_string(info.Number);
   do {
     name = WithSuffix(name, number);
-  } while (!IsFree(name));
+  } while (!IsFree(name, info));
   return name;
+}
+
+std::optional<std::uint8_t> TOutputNames::HolderDisc(const std::string& name,
+                                                     const TGcmInfo& info) {
+  if (const std::uint8_t* disc = disc_of_name_.Find(name)) return *disc;
+  if (!other_disc_at_) return std::nullopt;
+  const std::optional<TDiscIdentity> other = other_disc_at_(name, IdentityOf(info));
+  if (!other) return std::nullopt;
+  if (!passed_over_) passed_over_ = TOtherDisc{name, *other};
+  // It stays for the whole run: read once.
+  disc_of_name_.Set(name, other->disc_number);
+  return other->disc_number;
 }
 
 std::string TOutputNames::LibraryName(const TGcmInfo& info) {
@@ -125,28 +142,28 @@ std::string TOutputNames::LibraryName(const TGcmInfo& info) {
     }
     return stem + (info.DiscNumber == 0 ? "" : " (Disc " + disc + ")") + suffix + extension;
   };
-  return FirstFree(compose);
+  return FirstFree(info, compose);
 }
 
-std::string TOutputNames::RedumpName(std::string_view game) {
+std::string TOutputNames::RedumpName(const TGcmInfo& info, std::string_view game) {
   const std::u32string stem = rtl::Utf8ToUtf32(title_text::MakeLibraryName(rtl::Utf8ToUtf32(game)));
   const std::string extension = format_.extension;
-  return FirstFree([&](const std::string& suffix) {
+  return FirstFree(info, [&](const std::string& suffix) {
     return title_text::ToUtf8(CutToNameLimit(stem, extension.size() + suffix.size())) + suffix +
            extension;
   });
 }
 
 std::string TOutputNames::FirstFree(
-    const std::function<std::string(const std::string& suffix)>& compose) {
+    const TGcmInfo& info, const std::function<std::string(const std::string& suffix)>& compose) {
   const std::string first = compose("");
-  if (IsFree(first)) return first;
+  if (IsFree(first, info)) return first;
   std::string name;
   std::uint32_t copy = 1;
   if (const std::uint32_t* last = last_copy_of_name_.Find(first)) copy = *last;
   do {
     name = compose(" (" + std::to_string(++copy) + ")");
-  } while (!IsFree(name));
+  } while (!IsFree(name, info));
   last_copy_of_name_.Set(first, copy);
   return name;
 }

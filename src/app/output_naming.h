@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "app/name_table.h"
+#include "disc/disc_identity.h"
 #include "gcmfile/gcm_info.h"
 #include "output/writer_factory.h"
 #include "rtl/files.h"
@@ -23,6 +25,20 @@ enum class TLayout {
 
 // The layout that --layout names, or false.
 bool ParseLayout(std::string_view name, TLayout& layout);
+
+// An existing output holding another disc than the image named: its name
+// (relative to the output directory) and that disc. It is never replaced.
+struct TOtherDisc {
+  std::string name;
+  TDiscIdentity disc;
+};
+
+// The disc that the existing output of a relative name holds when it is
+// another than `image`; nothing when that name may be replaced.
+using TOtherDiscAt = std::function<std::optional<TDiscIdentity>(const std::string& relative_path,
+                                                                const TDiscIdentity& image)>;
+
+TDiscIdentity IdentityOf(const TGcmInfo& info);
 
 // The outputs of one container's images, unique without regard to case (as
 // NTFS and FAT compare names), as paths relative to the output directory
@@ -44,19 +60,33 @@ class TOutputNames {
   // the redump layout's copy goes before its name is known.
   std::string Preview(const TGcmInfo& info);
 
+  // From now on a name is also taken when its existing output holds another
+  // disc, as `other_disc_at` tells.
+  void JudgeExistingOutputs(TOtherDiscAt other_disc_at) {
+    other_disc_at_ = std::move(other_disc_at);
+  }
+  // The first existing output that the last NameFor passed over.
+  const std::optional<TOtherDisc>& PassedOver() const { return passed_over_; }
+
  private:
   // In the flat layout the second disc of a game gets "_disc2", any other
   // image whose name is taken its table number.
   std::string FlatName(const TGcmInfo& info);
+  // The disc number of what holds the name: an image of this run, or an
+  // existing output of another disc.
+  std::optional<std::uint8_t> HolderDisc(const std::string& name, const TGcmInfo& info);
   // In the others the second image of a name gets " (2)" before the
   // extension (in games: after the folder), then " (3)" and so on.
   std::string LibraryName(const TGcmInfo& info);
   // The DAT's name of the game, mapped as library names are.
-  std::string RedumpName(std::string_view game);
+  std::string RedumpName(const TGcmInfo& info, std::string_view game);
   // `compose(suffix)` with the first suffix of "", " (2)", " (3)", ... that
   // makes a free name.
-  std::string FirstFree(const std::function<std::string(const std::string& suffix)>& compose);
-  bool IsFree(const std::string& name) { return disc_of_name_.Find(name) == nullptr; }
+  std::string FirstFree(const TGcmInfo& info,
+                        const std::function<std::string(const std::string& suffix)>& compose);
+  bool IsFree(const std::string& name, const TGcmInfo& info) {
+    return !HolderDisc(name, info).has_value();
+  }
 
   TLayout layout_;
   const TOutputFormat& format_;
@@ -67,6 +97,8 @@ class TOutputNames {
   TNameTable<std::uint32_t> last_copy_of_name_;
   // The names of images that later table entries name again, by start.
   std::unordered_map<std::uint32_t, std::string> name_of_start_;
+  TOtherDiscAt other_disc_at_;
+  std::optional<TOtherDisc> passed_over_;
 };
 
 // The output directory joined with a relative output path ("/" between its

@@ -77,15 +77,39 @@ bool Retried(TOutputFolders& folders, const TRename& rename) {
   }
 }
 
+// The ".incomplete" name of `placed`'s name whose existing output, if any,
+// may be replaced; those that hold another disc are passed over.
+std::string FreeIncompleteName(TOutputDisk& disk, const TPlacement& placement,
+                               TPlacedOutput& placed) {
+  for (int copy = 1;; ++copy) {
+    std::string name = IncompleteName(placed.name, copy);
+    if (!placement.disc) return name;
+    const std::optional<TDiscIdentity> other =
+        OtherDiscAt(disk, MakeOutputPath(name, placement.output_dir), *placement.disc);
+    if (!other) return name;
+    if (!placed.passed_over) placed.passed_over = TOtherDisc{name, *other};
+  }
+}
+
 }  // namespace
 
-std::string IncompleteName(const std::string& relative_path) {
+std::string IncompleteName(const std::string& relative_path, int copy) {
   const std::size_t dot = relative_path.rfind('.');
   const std::size_t slash = relative_path.rfind('/');
   const std::size_t stem_end =
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? relative_path.size()
                                                                               : dot;
-  return relative_path.substr(0, stem_end) + ".incomplete" + relative_path.substr(stem_end);
+  const std::string suffix = copy > 1 ? " (" + std::to_string(copy) + ")" : "";
+  return relative_path.substr(0, stem_end) + ".incomplete" + suffix +
+         relative_path.substr(stem_end);
+}
+
+std::optional<TDiscIdentity> OtherDiscAt(TOutputDisk& disk, const std::string& path,
+                                         const TDiscIdentity& image) {
+  if (!disk.IsPlainFile(path)) return std::nullopt;
+  std::optional<TDiscIdentity> disc = DiscInFile(disk.ReadFirstBytes(path, kDiscIdentityBytes));
+  if (disc == image) return std::nullopt;
+  return disc;
 }
 
 TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
@@ -113,6 +137,13 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
         return placed;
       }
     }
+    if (!damaged && placement.earlier_output_alike) {
+      placed.same_as = placement.earlier_output_alike();
+      // An image that the table names twice is written again under its one
+      // name, as it always was.
+      if (placed.same_as == placed.name) placed.same_as.clear();
+      if (!placed.same_as.empty()) return placed;
+    }
     // Another name may have come to lead to the container meanwhile.
     RefuseContainerAt(placement, output_path);
     if (!damaged) {
@@ -122,7 +153,7 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
       });
     } else if (!Retried(folders, [&] { return file->RenameToIfFree(output_path); })) {
       // A damaged copy never takes the place of a file that has its name.
-      placed.name = IncompleteName(placed.name);
+      placed.name = FreeIncompleteName(disk, placement, placed);
       placed.kept_existing = true;
       const std::string incomplete_path = MakeOutputPath(placed.name, placement.output_dir);
       RefuseContainerAt(placement, incomplete_path);

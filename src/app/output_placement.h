@@ -6,9 +6,11 @@
 #define ZOLVANE_APP_OUTPUT_PLACEMENT_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/output_disk.h"
+#include "app/output_naming.h"
 
 // Raised when the output path names the open container itself, or a file
 // that starts like a container; nothing is left written.
@@ -32,12 +34,21 @@ struct TPlacement {
   bool skip_existing = false;
   // True when `path` (through links) is the container being read.
   std::function<bool(const std::string& path)> is_container;
+  // The disc written: an existing output of another disc is never replaced.
+  std::optional<TDiscIdentity> disc;
+  // Once the copy is written: the name of an output of this run with the same
+  // bytes, which it is not written twice beside; empty when there is none.
+  std::function<std::string()> earlier_output_alike;
 };
 
 struct TPlacedOutput {
   bool skipped = false;        // its name exists, and --skip-existing left it
   std::string name;            // the relative path it took
   bool kept_existing = false;  // damaged, it took the ".incomplete" name
+  // Not written: the same bytes as this earlier output of the run.
+  std::string same_as;
+  // The ".incomplete" name that held another disc and was passed over.
+  std::optional<TOtherDisc> passed_over;
 };
 
 // Writes an output as `placement` says. `write` fills the temporary file
@@ -49,7 +60,14 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
                           const std::function<bool(TOutputTemporary& file)>& write);
 
 // `<stem>.incomplete<ext>`: where a damaged copy goes when a file has its
-// name.
-std::string IncompleteName(const std::string& relative_path);
+// name; `copy` above 1 adds " (<copy>)", for when that name holds another
+// disc.
+std::string IncompleteName(const std::string& relative_path, int copy = 1);
+
+// The disc that the output at `path` holds when it is another than `image`;
+// nothing when it may be replaced: absent, a link (replaced, never read), or
+// no disc (in any format a disc tool reads), or the same disc.
+std::optional<TDiscIdentity> OtherDiscAt(TOutputDisk& disk, const std::string& path,
+                                         const TDiscIdentity& image);
 
 #endif  // ZOLVANE_APP_OUTPUT_PLACEMENT_H_

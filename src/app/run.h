@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/command_line.h"
@@ -34,6 +36,9 @@ struct TRunShared {
   // one object per container.
   bool several_containers = false;
   bool last_container = true;
+  // The outputs written so far, by their size and hashes (when hashed), so
+  // that a disc is not written twice.
+  std::unordered_map<std::string, std::string> outputs_by_bytes;
   // Where the outputs go.
   TOutputDisk* disk = &SystemOutputDisk();
   // Told every image's result as the image ends, in the order handled.

@@ -41,7 +41,7 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
   }
   result.checks = pipeline.Checks();
   if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, run, unreadable, pipeline);
+  AddDamage(result, run, unreadable, pipeline, ListedFiles(run));
   return result;
 }
 

@@ -99,8 +99,13 @@ void TGcmFile::ScanImages() {
               });
   index_.Finish();
   FList.count_ = scanned_.size();
-  // The table, where it can be read, tells what the scan may have missed.
-  if (format_ == nullptr && !IsMultiBoot()) return;
+  // The table, where it can be read, tells what the scan may have missed;
+  // a magic that cannot be read is no error, as the scan needs none.
+  try {
+    if (format_ == nullptr && !IsMultiBoot()) return;
+  } catch (const rtl::EInOutError&) {
+    return;
+  }
   TImageIndex table;
   WalkTable([&](std::uint32_t start, std::size_t index) {
     table.Add(start, static_cast<std::int32_t>(index + 1));

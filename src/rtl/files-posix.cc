@@ -62,6 +62,11 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+bool IsPlainFile(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::optional<std::vector<std::string>> FilesMatching(const std::string&) {
   return std::nullopt;  // the shell has expanded every pattern
 }

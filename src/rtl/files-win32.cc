@@ -68,6 +68,13 @@ bool FileExists(const std::string& path) {
   return true;
 }
 
+bool IsPlainFile(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0) return false;  // a device
+  const DWORD attributes = GetFileAttributesW(win32::WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 std::optional<std::vector<std::string>> FilesMatching(const std::string& argument) {
   // The console leaves patterns to the program.
   const std::string name = ExtractFileName(argument);

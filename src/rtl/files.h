@@ -32,6 +32,10 @@ std::string ExpandFileName(std::string_view path);
 // True for an existing entry that is not a directory (device files count).
 bool FileExists(const std::string& path);
 
+// True when the path itself names a regular file: not a link, a folder or a
+// device.
+bool IsPlainFile(const std::string& path);
+
 // True when both paths lead to one existing file, by whatever spelling or
 // link.
 bool SameFile(const std::string& path, const std::string& other);

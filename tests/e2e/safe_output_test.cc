@@ -231,9 +231,10 @@ TEST_F(SafeOutputTest, AGameFolderThatAnotherRunRemovesIsMadeAgain) {
 }
 
 TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
-  // Two containers with different images of one title.
+  // Two containers with different copies of one disc, which may replace
+  // each other.
   BackupContainer(kMidSize, true, 1).WriteTo(dir_.Path("one.gcm"));
-  BackupContainer(kMidSize / 2, true, 2).WriteTo(dir_.Path("two.gcm"));
+  BackupContainer(kMidSize / 2, true, 1).WriteTo(dir_.Path("two.gcm"));
   const std::string images[] = {ImageIn(dir_.Path("one.gcm")), ImageIn(dir_.Path("two.gcm"))};
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   for (int round = 0; round < 3; ++round) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "failing_source.h"
 #include "fixture/gcm_fixture.h"
 #include "io/byte_order.h"
 #include "io_error_code.h"
@@ -374,6 +375,20 @@ TEST(ExtractionPlanTest, ImagesReachTheirDataWithinTheRoomTheContainerGives) {
     EXPECT_EQ(info.MissingBytes, c.missing);
     EXPECT_EQ(info.CutByNumber, c.cut_by);
   }
+}
+
+TEST(ScanTest, AMagicThatCannotBeReadIsNoError) {
+  const fixture::Bytes bytes = Container().AddImage(0x8000, BuildGcm(GcmImage()).bytes).ToBytes();
+  TGcmFile failing(std::make_unique<FailingSource>(
+      bytes, std::vector<FailingSource::Fault>{{{0, 8}, FailingSource::kAlways}}));
+  TGcmFile seven_bytes(
+      std::make_unique<TMemorySource>(fixture::Bytes(bytes.begin(), bytes.begin() + 7)));
+  failing.SetScan(true);
+  seven_bytes.SetScan(true);
+  ASSERT_EQ(failing.GetGcmList().size(), 1u);
+  EXPECT_EQ(failing.GetGcmList()[0].Offset, 0x8000u);
+  EXPECT_FALSE(failing.TableDisagrees());
+  EXPECT_EQ(seven_bytes.GetGcmList().size(), 0u);
 }
 
 // ------------------------------------------------------------ with a mapfile

@@ -19,9 +19,20 @@ struct Image {
   std::uint8_t version = 0;
 };
 
-// The names that one container's images get, in table order.
-std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout = TLayout::kFlat) {
+// Outputs already in the directory, by name: the disc each holds.
+using TExisting = std::map<std::string, TDiscIdentity>;
+
+// The names that one container's images get, in table order, each followed
+// by " over <name>" when it passed over an existing output of another disc.
+std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout = TLayout::kFlat,
+                                 const TExisting& existing = {}) {
   TOutputNames names(layout);
+  names.JudgeExistingOutputs([&](const std::string& name, const TDiscIdentity& image) {
+    const auto held = existing.find(name);
+    return held == existing.end() || held->second == image
+               ? std::nullopt
+               : std::optional<TDiscIdentity>(held->second);
+  });
   std::map<std::uint32_t, std::int32_t> first_number;
   std::map<std::uint32_t, int> entries;
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -39,7 +50,9 @@ std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout
     info.DiscNumber = table[i].disc;
     info.Version = table[i].version;
     SetField(info.GameIdField, table[i].game + table[i].region + table[i].maker);
-    result.push_back(names.NameFor(info));
+    std::string name = names.NameFor(info);
+    if (names.PassedOver()) name += " over " + names.PassedOver()->name;
+    result.push_back(name);
   }
   return result;
 }
@@ -160,6 +173,47 @@ TEST(OutputNamesTest, LibraryAndGamesLayoutsNameGamesAsLibrariesDo) {
     EXPECT_EQ(NamesOf(c.table, TLayout::kLibrary), c.library) << c.name;
     EXPECT_EQ(NamesOf(c.table, TLayout::kGames), c.games) << c.name;
   }
+}
+
+TEST(OutputNamesTest, AnExistingOutputOfAnotherDiscKeepsItsName) {
+  const TDiscIdentity tale{"GZVE01", 0, 0};
+  const TDiscIdentity other_game{"GALE01", 0, 0};
+  const TDiscIdentity revision{"GZVE01", 0, 1};
+  const struct {
+    const char* name;
+    TLayout layout;
+    TExisting existing;
+    std::vector<Image> table;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"the same disc is replaced",
+       TLayout::kFlat,
+       {{"tale.gcm", tale}},
+       {{0x8000, "TALE"}},
+       {"tale.gcm"}},
+      {"another game takes the table number",
+       TLayout::kFlat,
+       {{"tale.gcm", other_game}},
+       {{0x8000, "TALE"}},
+       {"tale_1.gcm over tale.gcm"}},
+      {"a second disc beside the first",
+       TLayout::kFlat,
+       {{"tale.gcm", tale}},
+       {{0x8000, "TALE", 1}},
+       {"tale_disc2.gcm over tale.gcm"}},
+      {"another revision, and the next name taken too",
+       TLayout::kLibrary,
+       {{"Tale [GZVE01].iso", revision}, {"Tale [GZVE01] (2).iso", other_game}},
+       {{0x8000, "Tale"}, {0x90000, "Tale"}},
+       {"Tale [GZVE01] (3).iso over Tale [GZVE01].iso", "Tale [GZVE01] (4).iso"}},
+      {"a game's folder",
+       TLayout::kGames,
+       {{"games/Tale [GZVE01]/game.iso", other_game}},
+       {{0x8000, "Tale"}, {0x90000, "Tale", 1}},
+       {"games/Tale [GZVE01] (2)/game.iso over games/Tale [GZVE01]/game.iso",
+        "games/Tale [GZVE01]/disc2.iso"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesOf(c.table, c.layout, c.existing), c.names) << c.name;
 }
 
 TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {

@@ -21,7 +21,18 @@ struct TCase {
   std::vector<std::string> log;
   std::string outcome;           // the name it took, or what was raised
   bool container_there = false;  // "out/tale.gcm" starts like a container
+  // The files that hold a disc other than the one placed.
+  std::vector<std::string> other_discs = {};
+  // An output of the run with the same bytes.
+  std::string earlier_alike = {};
 };
+
+// The head of a plain image of a disc other than the one placed.
+std::string OtherDiscHead() {
+  std::string head = "GALE01";
+  head.resize(0x1C);
+  return head + "\xC2\x33\x9F\x3D";
+}
 
 // Places the output as `c` says on a disk holding `c.before`; the outcome as
 // text, and the disk's log.
@@ -30,6 +41,7 @@ std::string Place(const TCase& c, TRecordingDisk& disk) {
   disk.entries["out"] = TKind::kFolder;
   disk.folder_vanishes = c.folder_vanishes;
   if (c.container_there) disk.heads["out/tale.gcm"] = "COBRAMB1 and the rest";
+  for (const std::string& path : c.other_discs) disk.heads[path] = OtherDiscHead();
   TPlacement placement;
   placement.output_dir = "out";
   placement.relative_path = c.relative_path;
@@ -37,6 +49,8 @@ std::string Place(const TCase& c, TRecordingDisk& disk) {
   placement.is_container = [&](const std::string& path) {
     return disk.ReadFirstBytes(path, 8) == "COBRAMB1";
   };
+  placement.disc = TDiscIdentity{"GTLE01", 0, 0};
+  if (!c.earlier_alike.empty()) placement.earlier_output_alike = [&] { return c.earlier_alike; };
   try {
     const TPlacedOutput placed = PlaceOutput(disk, placement, [&](TOutputTemporary&) {
       if (c.copy == TCopy::kReadError) {
@@ -49,7 +63,9 @@ std::string Place(const TCase& c, TRecordingDisk& disk) {
       return c.copy == TCopy::kDamaged;
     });
     if (placed.skipped) return "skipped " + placed.name;
-    return placed.name + (placed.kept_existing ? ", kept the existing" : "");
+    if (!placed.same_as.empty()) return placed.name + " is the same as " + placed.same_as;
+    return placed.name + (placed.kept_existing ? ", kept the existing" : "") +
+           (placed.passed_over ? ", passed over " + placed.passed_over->name : "");
   } catch (const EOutputIsContainer& refusal) {
     return "refused " + TRecordingDisk::Slashed(refusal.OutputPath());
   } catch (const EImageReadError&) {
@@ -207,6 +223,51 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        0,
        {"temporary out/tale.gcm", "removed temporary"},
        "refused out/tale.gcm"},
+      {"a damaged copy passes over a damaged copy of another disc",
+       {{"out/tale.gcm", TKind::kFile}, {"out/tale.incomplete.gcm", TKind::kFile}},
+       "tale.gcm",
+       TCopy::kDamaged,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.incomplete (2).gcm"},
+       "tale.incomplete (2).gcm, kept the existing, passed over tale.incomplete.gcm",
+       false,
+       {"out/tale.incomplete.gcm"}},
+      {"the same bytes as an earlier output are not written twice",
+       {},
+       "games/Tale [GTLE01] (2)/game.iso",
+       TCopy::kWhole,
+       false,
+       0,
+       {"mkdir out/games", "mkdir out/games/Tale [GTLE01] (2)",
+        "temporary out/games/Tale [GTLE01] (2)/game.iso", "removed temporary",
+        "rmdir out/games/Tale [GTLE01] (2)", "rmdir out/games"},
+       "games/Tale [GTLE01] (2)/game.iso is the same as " + game.substr(4) + "/game.iso",
+       false,
+       {},
+       game.substr(4) + "/game.iso"},
+      {"an image named twice is written again under its name",
+       {{"out/tale.gcm", TKind::kFile}},
+       "tale.gcm",
+       TCopy::kWhole,
+       false,
+       0,
+       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       "tale.gcm",
+       false,
+       {},
+       "tale.gcm"},
+      {"a damaged copy is kept beside an earlier output",
+       {},
+       "tale_2.gcm",
+       TCopy::kDamaged,
+       false,
+       0,
+       {"temporary out/tale_2.gcm", "rename if free out/tale_2.gcm"},
+       "tale_2.gcm",
+       false,
+       {},
+       "tale.gcm"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

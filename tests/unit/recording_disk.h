@@ -35,6 +35,10 @@ class TRecordingDisk : public TOutputDisk {
   }
 
   bool Exists(const std::string& path) override { return entries.count(Slashed(path)) != 0; }
+  bool IsPlainFile(const std::string& path) override {
+    const auto entry = entries.find(Slashed(path));
+    return entry != entries.end() && entry->second == TKind::kFile;
+  }
   bool MakeFolder(const std::string& native_path) override {
     const std::string path = Slashed(native_path);
     const auto entry = entries.find(path);

@@ -1,0 +1,133 @@
+// Outputs of earlier runs in the output directory: another disc under an
+// image's name stays, and a disc seen twice in one run is written once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/expected_output.h"
+#include "e2e/test_files.h"
+#include "e2e/tool_runner.h"
+#include "fixture/gcm_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::BuildGcm;
+using fixture::Container;
+using fixture::FstNode;
+using fixture::GcmImage;
+
+GcmImage Tale(const std::string& game_code, std::uint8_t version = 0) {
+  GcmImage image;
+  image.game_code = game_code;
+  image.version = version;
+  image.title = "Tale";
+  image.root = {FstNode::File("field.arc", 5000)};
+  return image;
+}
+
+std::string ImageBytes(const GcmImage& image) {
+  const fixture::Bytes bytes = BuildGcm(image).bytes;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class ExistingOutputsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Container().AddImage(0x8000, BuildGcm(Tale("GTLE01")).bytes).WriteTo(dir_.Path("dvd.gcm"));
+    e2e::MakeDirectory(dir_.Path("coll"));
+  }
+  std::string Extract(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"-a", "dvd.gcm", "coll", "--layout", "library", "-q"};
+    args.insert(args.end(), more.begin(), more.end());
+    const ToolRun run = RunTool(args, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    return e2e::WithoutCr(run.err);
+  }
+
+  e2e::TempDir dir_;
+};
+
+TEST_F(ExistingOutputsTest, AnotherDiscUnderTheNameStaysWhateverItsFormat) {
+  const std::string name = "Tale [GTLE01].iso";
+  const std::string warning = "Warning: GCM #1 (\"Tale\"): \"" + name + "\" holds another disc (";
+  const std::string copy = "); this copy is \"Tale [GTLE01] (2).iso\".\n";
+  // Another disc as RVZ, as the tool writes it.
+  Container().AddImage(0x8000, BuildGcm(Tale("GTLP01")).bytes).WriteTo(dir_.Path("pal.gcm"));
+  e2e::MakeDirectory(dir_.Path("rvz"));
+  ASSERT_EQ(RunTool({"-a", "pal.gcm", "rvz", "--format", "rvz", "-q"}, dir_.Root()).exit_code, 0);
+  const std::string pal_rvz = e2e::ReadFile(dir_.Path("rvz/tale.rvz"));
+
+  const struct {
+    const char* what;
+    std::string before;  // what has the name
+    std::string warning;
+  } cases[] = {
+      {"another region", ImageBytes(Tale("GTLP01")), warning + "GTLP01, disc 1, revision 0" + copy},
+      {"another revision", ImageBytes(Tale("GTLE01", 1)),
+       warning + "GTLE01, disc 1, revision 1" + copy},
+      {"another disc as RVZ", pal_rvz, warning + "GTLP01, disc 1, revision 0" + copy},
+      {"the same disc, cut short, replaced", ImageBytes(Tale("GTLE01")).substr(0, 0x1000), ""},
+      {"no disc, replaced", "notes of a collector\n", ""},
+  };
+  const std::string own = ImageBytes(Tale("GTLE01"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.Path("coll"));
+    e2e::MakeDirectory(dir_.Path("coll"));
+    e2e::WriteFile(dir_.Path("coll/" + name), c.before);
+    EXPECT_EQ(Extract(), c.warning);
+    if (c.warning.empty()) {
+      EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/" + name)).substr(0, own.size()), own);
+      EXPECT_NE(e2e::ReadFile(dir_.Path("coll/" + name)), c.before);
+      EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+    } else {
+      EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/" + name)), c.before);
+      EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (2).iso")).substr(0, own.size()), own);
+    }
+  }
+}
+
+TEST_F(ExistingOutputsTest, ALinkToAnotherDiscIsReplacedNeverRead) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "links as POSIX makes them";
+  e2e::WriteFile(dir_.Path("pal.iso"), ImageBytes(Tale("GTLP01")));
+  fs::create_symlink("../pal.iso", dir_.Path("coll/Tale [GTLE01].iso"));
+  EXPECT_EQ(Extract(), "");
+  EXPECT_FALSE(fs::is_symlink(dir_.Path("coll/Tale [GTLE01].iso")));
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("pal.iso")), ImageBytes(Tale("GTLP01")));
+}
+
+TEST_F(ExistingOutputsTest, WithSkipExistingTheNextNameIsTheOneSkipped) {
+  e2e::WriteFile(dir_.Path("coll/Tale [GTLE01].iso"), ImageBytes(Tale("GTLP01")));
+  e2e::WriteFile(dir_.Path("coll/Tale [GTLE01] (2).iso"), "an earlier copy");
+  const std::string err = Extract({"--skip-existing"});
+  EXPECT_NE(err.find("holds another disc"), std::string::npos) << err;
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (2).iso")), "an earlier copy");
+}
+
+TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
+  fs::copy_file(dir_.Path("dvd.gcm"), dir_.Path("dvd2.gcm"));
+  const ToolRun run = RunTool({"-a", "dvd.gcm", "dvd2.gcm", "coll", "--layout", "library", "-q",
+                               "--hash", "--report", "report.csv"},
+                              dir_.Root());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(e2e::WithoutCr(run.out).find(
+                "\"Tale [GTLE01] (2).iso\" would be the same disc as \"Tale [GTLE01].iso\": "
+                "not written twice.\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01].iso")));
+  EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+  const std::string report = e2e::ReadFile(dir_.Path("report.csv"));
+  EXPECT_NE(
+      report.find("dvd2.gcm,1,32768,GTLE01,0,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
+      std::string::npos)
+      << report;
+  // Without hashes the bytes are not known: both are kept.
+  EXPECT_EQ(RunTool({"-a", "dvd.gcm", "dvd2.gcm", "coll", "--layout", "library", "-q"}, dir_.Root())
+                .exit_code,
+            0);
+  EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+}
+
+}  // namespace

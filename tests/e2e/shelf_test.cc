@@ -1,0 +1,305 @@
+// A shelf of containers in one run, through the real tool: one block per
+// container between one banner and one closing line, the summary, the exit
+// codes, the CSV report read back by Python and compared with the JSON
+// document, a container whose head cannot be read, and a run interrupted
+// part way.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "e2e/expected_output.h"
+#include "e2e/output_safety.h"
+#include "e2e/test_files.h"
+#include "e2e/tool_runner.h"
+#include "eio_shim/eio_fault.h"
+#include "fixture/gcm_fixture.h"
+
+namespace {
+
+using fixture::BuildGcm;
+using fixture::Container;
+using fixture::FstNode;
+using nlohmann::json;
+
+constexpr std::uint32_t kStart = 0x8000;
+constexpr std::uint32_t kSecond = 0x100000;
+constexpr char kClosing[] = "Woohoo... Everything's done !\n";
+
+std::string WithoutCr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+class ShelfTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Two images; then two more, the second cut by the container's end.
+    fixture::GcmImage image;
+    image.root = {FstNode::File("a.bin", 100), FstNode::File("big.bin", 300000)};
+    const auto built = [&](const char* title, const char* game_code) {
+      image.title = title;
+      image.game_code = game_code;
+      return BuildGcm(image).bytes;
+    };
+    Container()
+        .AddImage(kStart, built("FIRST", "GZFE01"))
+        .AddImage(kSecond, built("SECOND", "GZSE01"))
+        .WriteTo(dir_.Path("one.gcm"));
+    const fixture::Bytes third = built("THIRD", "GZTJ01");
+    image.game_code = "GZCP01";
+    Container()
+        .AddImage(kStart, third)
+        .AddImage(kSecond, built("CUT SHORT", "GZCP01"))
+        .TruncatedTo(kSecond + 0x20000)
+        .WriteTo(dir_.Path("cut.gcm"));
+    e2e::WriteFile(dir_.Path("plain.bin"), std::string(100, 'x'));
+    e2e::WriteFile(dir_.Path("short.gcm"), "COBRA");  // its head cannot be read whole
+    e2e::MakeDirectory(dir_.Path("out"));
+  }
+
+  ToolRun Run(const std::vector<std::string>& args, const std::string& shell_prefix = "") {
+    ToolRun run = RunTool(args, dir_.Root(), shell_prefix);
+    run.out = WithoutCr(run.out);
+    run.err = WithoutCr(run.err);
+    return run;
+  }
+
+  // The report's rows as Python's csv module reads them.
+  json ReportRows(const std::string& name) {
+    const ToolRun python = RunProgram({"python3", "-c",
+                                       "import csv,json,sys\n"
+                                       "with open(sys.argv[1],newline='',encoding='utf-8') as f:\n"
+                                       "  print(json.dumps(list(csv.DictReader(f,strict=True))))",
+                                       name},
+                                      dir_.Root());
+    EXPECT_EQ(python.exit_code, 0) << python.err;
+    return json::parse(python.out);
+  }
+
+  void ClearOutputs() {
+    std::filesystem::remove_all(dir_.Path("out"));
+    e2e::MakeDirectory(dir_.Path("out"));
+  }
+
+  e2e::TempDir dir_;
+};
+
+TEST_F(ShelfTest, EachContainerGivesItsOwnBlockBetweenOneBannerAndOneClosingLine) {
+  const std::string banner = e2e::Banner();
+  const std::string summary =
+      "\nSummary: 4 image(s) in 2 container(s): 3 whole, 1 incomplete.\n"
+      "  cut.gcm #2 GZCP01 \"CUT SHORT\": incomplete\n";
+  const struct {
+    const char* command;
+    std::vector<std::string> after;  // the words after the containers
+    bool closes;
+  } cases[] = {
+      {"-l", {}, true},
+      {"-t", {"--quiet"}, false},
+      {"-a", {"out", "--quiet"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto run = [&](std::vector<std::string> containers) {
+      containers.insert(containers.begin(), c.command);
+      containers.insert(containers.end(), c.after.begin(), c.after.end());
+      ClearOutputs();
+      return Run(containers);
+    };
+    // Each container alone: its block is what the run shows between the
+    // banner and the closing line.
+    std::string blocks;
+    for (const char* container : {"one.gcm", "cut.gcm"}) {
+      const ToolRun alone = run({container});
+      ASSERT_EQ(alone.out.compare(0, banner.size(), banner), 0) << alone.out;
+      const std::size_t end = alone.out.size() - (c.closes ? std::size(kClosing) - 1 : 0);
+      if (!blocks.empty()) blocks += "\n";
+      blocks += alone.out.substr(banner.size(), end - banner.size());
+    }
+    const ToolRun both = run({"one.gcm", "cut.gcm"});
+    EXPECT_EQ(both.exit_code, 3);
+    EXPECT_EQ(both.out, banner + blocks + summary + (c.closes ? kClosing : "")) << both.err;
+  }
+
+  // -j: one document, each container's object as its own document.
+  const ToolRun json_run = Run({"-j", "one.gcm", "cut.gcm"});
+  EXPECT_EQ(json_run.exit_code, 3);
+  const json containers = json::parse(json_run.out).at("containers");
+  ASSERT_EQ(containers.size(), 2u);
+  EXPECT_EQ(containers[0], json::parse(Run({"-j", "one.gcm"}).out));
+  EXPECT_EQ(containers[1], json::parse(Run({"-j", "cut.gcm"}).out));
+}
+
+TEST_F(ShelfTest, AContainerThatGivesNothingIsDamageWhenAnotherGaveImages) {
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+  } cases[] = {
+      {{"-l", "one.gcm", "one.gcm"}, 0},  // given twice, read once
+      {{"-t", "one.gcm", "plain.bin"}, 3},   {{"-t", "plain.bin", "one.gcm"}, 3},
+      {{"-j", "plain.bin", "one.gcm"}, 3},   {{"-t", "plain.bin", "plain.bin"}, 2},
+      {{"-t", "one.gcm", "short.gcm"}, 3},   {{"-l", "short.gcm", "one.gcm"}, 3},
+      {{"-t", "short.gcm", "plain.bin"}, 2}, {{"-t", "one.gcm", "cut.gcm"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(Run(c.args).exit_code, c.exit_code);
+  }
+}
+
+TEST_F(ShelfTest, TheReportHoldsWhatTheJsonDocumentSaysOfEveryImage) {
+  const ToolRun json_run = Run({"-j", "one.gcm", "cut.gcm", "--hash"});
+  ASSERT_EQ(json_run.exit_code, 3) << json_run.err;
+  std::vector<std::pair<std::string, json>> images;
+  const json document = json::parse(json_run.out);
+  for (const json& container : document.at("containers")) {
+    for (const json& image : container.at("images")) {
+      images.emplace_back(container.at("container"), image);
+    }
+  }
+  ASSERT_EQ(images.size(), 4u);
+  for (const std::string command : {"-t", "-a"}) {
+    SCOPED_TRACE(command);
+    ClearOutputs();
+    std::vector<std::string> args = {command, "one.gcm", "cut.gcm"};
+    if (command == "-a") args.push_back("out");
+    args.insert(args.end(), {"--hash", "--quiet", "--report", "r.csv"});
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.exit_code, 3) << run.err;
+    const std::string bytes = e2e::ReadFile(dir_.Path("r.csv"));
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1),
+              "container,number,offset,game_id,disc,version,region,title,status,"
+              "unreadable_sectors,untried_sectors,missing_files,damaged_files,output,size,crc32,"
+              "md5,sha1,dat,dat_name\r\n");
+    const json rows = ReportRows("r.csv");
+    ASSERT_EQ(rows.size(), images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      const auto& [container, image] = images[i];
+      const json& row = rows[i];
+      SCOPED_TRACE(row.dump());
+      EXPECT_EQ(row["container"], container);
+      EXPECT_EQ(row["number"], std::to_string(image["number"].get<int>()));
+      EXPECT_EQ(row["offset"], std::to_string(image["start_offset"].get<std::uint64_t>()));
+      EXPECT_EQ(row["game_id"], image["game_id"]);
+      EXPECT_EQ(row["status"], image["status"]);
+      for (const char* hash : {"crc32", "md5", "sha1"}) EXPECT_EQ(row[hash], image[hash]);
+      EXPECT_EQ(row["output"], command == "-a" ? image["output_name"] : "");
+    }
+    EXPECT_EQ(rows[3]["missing_files"], "big.bin");
+  }
+}
+
+TEST_F(ShelfTest, AReportThatCannotBeWrittenEndsTheRunAndLeavesNothing) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "a full file system mounted on Linux";
+  e2e::MakeDirectory(dir_.Path("full"));
+  const e2e::Mount full("mount -t tmpfs -o size=4k tmpfs " + dir_.Path("full"), dir_.Path("full"));
+  if (!full.Mounted()) GTEST_SKIP() << "cannot mount a file system here";
+  e2e::WriteFile(dir_.Path("full/filler"), std::string(4096, 'x'));
+  const ToolRun run = Run({"-t", "one.gcm", "--report", "full/r.csv"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("Exception EInOutError"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("full/r.csv")));
+  EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Path("full")), std::vector<std::string>{});
+}
+
+TEST_F(ShelfTest, TheReportNamesEveryDamagedFileWhereWarningsNameTen) {
+  // Twelve files, each in sectors of its own, all in a bad area of the map.
+  fixture::GcmImage image;
+  for (int i = 1; i <= 12; ++i) image.root.push_back(FstNode::File("f" + std::to_string(i), 4096));
+  image.files.alignment = 0x800;
+  image.files.first_file = 0x10000;
+  const fixture::BuiltGcm built = BuildGcm(image);
+  Container().AddImage(kStart, built.bytes).WriteTo(dir_.Path("bad.gcm"));
+  const std::uint64_t bad = kStart + 0x10000;
+  const std::uint64_t end = kStart + built.data_end;
+  e2e::WriteFile(dir_.Path("bad.map"), "0 +\n0 " + std::to_string(bad) + " +\n" +
+                                           std::to_string(bad) + " " + std::to_string(end - bad) +
+                                           " -\n" + std::to_string(end) + " 0x100000 +\n");
+  std::string listed, every;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    if (i <= 10) listed += "  damaged: " + name + "\n";
+    every += (i == 1 ? "" : "|") + name;
+  }
+  listed += "  and 2 more\n";
+  const struct {
+    std::vector<std::string> args;
+    bool on_output;  // -t lists them under its line, -a under its warning
+  } cases[] = {
+      {{"-t", "bad.gcm"}, true},
+      {{"-a", "bad.gcm", "out", "--salvage", "--quiet"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--map", "bad.map", "--report", "r.csv"});
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.exit_code, 3) << run.err;
+    EXPECT_NE((c.on_output ? run.out : run.err).find(listed), std::string::npos)
+        << run.out << run.err;
+    EXPECT_EQ((c.on_output ? run.err : run.out).find("damaged: "), std::string::npos) << run.err;
+    const json rows = ReportRows("r.csv");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["damaged_files"], every);
+  }
+}
+
+TEST_F(ShelfTest, AContainerWhoseHeadCannotBeReadCostsItselfOnly) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "read errors are injected on Linux";
+  const std::string prefix = eio::ShellPrefix({dir_.Path("cut.gcm"), {{0, 8}}});
+  const std::string banner = e2e::Banner();
+  const std::string warning = "Warning: \"cut.gcm\" cannot be read: Erreur E/S 1117.\n";
+  // In its place, after the line that names it.
+  const ToolRun test = Run({"-t", "one.gcm", "cut.gcm", "--quiet"}, prefix);
+  EXPECT_EQ(test.exit_code, 3);
+  EXPECT_EQ(test.err, warning);
+  EXPECT_EQ(test.out, Run({"-t", "one.gcm", "--quiet"}).out +
+                          "\nSelected file: \"cut.gcm\".\n\nSummary: 2 image(s) in 2 "
+                          "container(s): 2 whole.\n");
+  const ToolRun list = Run({"-l", "cut.gcm", "one.gcm"}, prefix);
+  EXPECT_EQ(list.exit_code, 3);
+  EXPECT_EQ(list.err, warning);
+  EXPECT_EQ(list.out.find("Selected file: \"cut.gcm\".\n\nThis image file contains 2"),
+            banner.size())
+      << list.out;
+
+  const ToolRun json_run = Run({"-j", "cut.gcm", "one.gcm"}, prefix);
+  EXPECT_EQ(json_run.exit_code, 3);
+  EXPECT_EQ(json_run.err, "");
+  EXPECT_EQ(json::parse(json_run.out).at("containers")[0],
+            json({{"container", "cut.gcm"}, {"error", "Erreur E/S 1117"}}));
+
+  // No container gave images: nothing done. Alone, the run ends as any read
+  // error of the head ends it.
+  EXPECT_EQ(Run({"-t", "cut.gcm", "plain.bin"}, prefix).exit_code, 2);
+  const ToolRun alone = Run({"-t", "cut.gcm"}, prefix);
+  EXPECT_EQ(alone.exit_code, 1);
+  EXPECT_NE(alone.err.find("Erreur E/S 1117."), std::string::npos) << alone.err;
+}
+
+TEST_F(ShelfTest, AnInterruptedRunLeavesTheReportOfTheImagesDone) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals";
+  // The second container's image is far more progress than a pipe holds: the
+  // run waits there. The tool opens it, in a folder of its own, once the
+  // first container's images are done.
+  e2e::MakeDirectory(dir_.Path("big"));
+  e2e::BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("big/big.gcm"));
+  e2e::StalledRun run({"-a", "one.gcm", "big/big.gcm", "out", "--report", "r.csv"}, dir_.Root(),
+                      e2e::StalledRun::Output::kPipe);
+  ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("big")));
+  run.Signal(SIGINT);
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const json rows = ReportRows("r.csv");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const json& row : rows) {
+    EXPECT_EQ(row["container"], "one.gcm");
+    EXPECT_EQ(row["status"], "whole");
+  }
+  EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Root()), std::vector<std::string>{});
+}
+
+}  // namespace
