@@ -126,7 +126,7 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-class ShelfTest : public testing::Test {
+class ShelfLibraryTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (interop::DolphinTool().empty()) return;
@@ -165,7 +165,7 @@ class ShelfTest : public testing::Test {
   static std::unique_ptr<Shelf> shelf_;
 };
 
-std::unique_ptr<Shelf> ShelfTest::shelf_;
+std::unique_ptr<Shelf> ShelfLibraryTest::shelf_;
 
 // Every name as the iso format gives it, in the format `extension`.
 std::string InFormat(std::string text, const std::string& extension) {
@@ -174,7 +174,7 @@ std::string InFormat(std::string text, const std::string& extension) {
   return text;
 }
 
-TEST_F(ShelfTest, EveryDiscGetsItsOwnNameAndAnotherDiscAlreadyThereStays) {
+TEST_F(ShelfLibraryTest, EveryDiscGetsItsOwnNameAndAnotherDiscAlreadyThereStays) {
   for (const std::string format : {"iso", "rvz"}) {
     SCOPED_TRACE(format);
     const auto named = [&](const std::string& text) { return InFormat(text, format); };
@@ -232,7 +232,7 @@ TEST_F(ShelfTest, EveryDiscGetsItsOwnNameAndAnotherDiscAlreadyThereStays) {
   }
 }
 
-TEST_F(ShelfTest, WithHashesADiscAlreadyWrittenInTheRunIsNotWrittenTwice) {
+TEST_F(ShelfLibraryTest, WithHashesADiscAlreadyWrittenInTheRunIsNotWrittenTwice) {
   e2e::MakeDirectory(Path("hashed"));
   const ToolRun run = RunTool({"-a", "dvdA.gcm", "dvdB.gcm", "dvdC.gcm", "hashed", "--layout",
                                "library", "--report", "hashed/report.csv", "--hash", "--quiet"},
