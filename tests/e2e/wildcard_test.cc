@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ void WriteContainer(const std::string& path, const std::string& title) {
 const std::vector<std::string> kSortedContainers = {
     "demo.gcm", "Zelda.gcm", "\u00DCn\u00EFcode.gcm", "\u30BC\u30EB\u30C0.gcm"};
 
-TEST(WildcardTest, APatternTestsEveryMatchingContainerInNameOrder) {
+TEST(WildcardTest, EveryContainerThatAPatternMatchesIsHandledInNameOrder) {
   if (!e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX shells expand patterns themselves";
   e2e::TempDir dir;
   for (std::size_t i = 0; i < kSortedContainers.size(); ++i) {
@@ -50,11 +51,22 @@ TEST(WildcardTest, APatternTestsEveryMatchingContainerInNameOrder) {
     EXPECT_NE(at, std::string::npos) << name << " missing or out of order in:\n" << pattern.out;
   }
   EXPECT_NE(pattern.out.find("4 image(s) in 4 container(s)"), std::string::npos) << pattern.out;
+
+  // With -a the word after the matches is the directory.
+  e2e::MakeDirectory(dir.Path("out"));
+  ToolRun extracted = RunTool({"-a", "*.gcm", "out", "--quiet"}, dir.Root());
+  EXPECT_EQ(extracted.exit_code, 0) << extracted.out << extracted.err;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string image = "out/game_" + std::to_string(i) + ".gcm";
+    EXPECT_TRUE(std::filesystem::exists(dir.Path(image))) << image << " missing";
+  }
 }
 
 // The pattern as typed, on every platform: Windows found no match, POSIX no
-// file of that name.
-TEST(WildcardTest, APatternMatchingNothingIsRefusedAsTyped) {
+// file of that name. Where a container is required that is the refusal of a
+// missing file; after the containers of -a it is the directory, and -l
+// ignores it.
+TEST(WildcardTest, APatternMatchingNothingIsTakenAsTyped) {
   e2e::TempDir dir;
   WriteContainer(dir.Path("demo.gcm"), "DEMO");
   const struct {
@@ -64,6 +76,8 @@ TEST(WildcardTest, APatternMatchingNothingIsRefusedAsTyped) {
       {{"-t", "nothing*.gcm"}, "Error: File \"nothing*.gcm\" not found. Stop.\n"},
       {{"-l", "nothing?.gcm"}, "Error: File \"nothing?.gcm\" not found. Stop.\n"},
       {{"-t", "demo.gcm", "nothing*.gcm"}, "Error: File \"nothing*.gcm\" not found. Stop.\n"},
+      {{"-a", "demo.gcm", "nothing*.gcm"},
+       "Error: Directory \"{cwd}{sep}nothing*.gcm\" not found. Stop.\n"},
   };
   for (const auto& c : cases) {
     ToolRun run = RunTool(c.args, dir.Root());
@@ -71,6 +85,9 @@ TEST(WildcardTest, APatternMatchingNothingIsRefusedAsTyped) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 255);
   }
+  ToolRun listed = RunTool({"-l", "demo.gcm", "nothing*.gcm"}, dir.Root());
+  EXPECT_EQ(listed.out, RunTool({"-l", "demo.gcm"}, dir.Root()).out);
+  EXPECT_EQ(listed.exit_code, 0);
 }
 
 }  // namespace
