@@ -72,18 +72,13 @@ std::vector<std::string> HashesIn(const std::string& line) {
           line.substr(line.find("SHA-1 ") + 6, 40)};
 }
 
-std::string WithoutCr(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 class DatTest : public testing::Test {
  protected:
   void SetUp() override {
     fixture::DemoContainer().WriteTo(dir_.Path("demo.gcm"));
     const ToolRun hashed = RunTool({"-t", "demo.gcm", "--hash"}, dir_.Root());
     ASSERT_EQ(hashed.exit_code, 0) << hashed.err;
-    const std::string out = WithoutCr(hashed.out);
+    const std::string out = e2e::WithoutCr(hashed.out);
     const std::size_t at = out.find("  CRC32 ");
     hash_line_ = out.substr(at, out.find('\n', at) - at);
     const std::vector<std::string> hashes = HashesIn(hash_line_);
@@ -136,7 +131,7 @@ TEST_F(DatTest, RedumpsFormIsReadPlainZippedGzippedAndFromSeveralDatsInOneZip) {
   for (const char* dat : dats) {
     SCOPED_TRACE(dat);
     const ToolRun run = RunTool({"-t", "demo.gcm", "--dat", dat}, dir_.Root());
-    const std::string out = WithoutCr(run.out);
+    const std::string out = e2e::WithoutCr(run.out);
     EXPECT_EQ(run.exit_code, 3) << run.err;
     EXPECT_NE(out.find(std::string(kAdventureLine) + hash_line_ +
                        "  matches \"Zolvane Demo Adventure (USA) & More\"\n"),
@@ -146,7 +141,7 @@ TEST_F(DatTest, RedumpsFormIsReadPlainZippedGzippedAndFromSeveralDatsInOneZip) {
               std::string::npos)
         << out;
     // Three short images found nothing: a DAT lists whole discs.
-    EXPECT_EQ(WithoutCr(run.err), "Note: DAT files list whole discs; add --full.\n");
+    EXPECT_EQ(e2e::WithoutCr(run.err), "Note: DAT files list whole discs; add --full.\n");
   }
   // A match of every image: exit 0, no note.
   e2e::MakeDirectory(dir_.Path("out"));
@@ -169,7 +164,7 @@ TEST_F(DatTest, ArchivesWithoutADatOrWithABrokenOneAreRefused) {
     SCOPED_TRACE(dat);
     const ToolRun run = RunTool({"-t", "demo.gcm", "--dat", dat}, dir_.Root());
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(WithoutCr(run.out).find(error), std::string::npos) << run.out;
+    EXPECT_NE(e2e::WithoutCr(run.out).find(error), std::string::npos) << run.out;
   }
 }
 
@@ -181,12 +176,13 @@ TEST_F(DatTest, APartialMatchNamesTheGameAndWhatDiffers) {
   e2e::WriteFile(dir_.Path("gc.dat"), RedumpDat({partial}));
   const ToolRun run = RunTool({"-t", "demo.gcm", "--dat", "gc.dat"}, dir_.Root());
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_NE(WithoutCr(run.out).find(std::string(kAdventureLine) + hash_line_ +
-                                    "  partial match \"Zolvane Demo Adventure (Europe)\" (MD5, "
-                                    "SHA-1 differ)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      e2e::WithoutCr(run.out).find(std::string(kAdventureLine) + hash_line_ +
+                                   "  partial match \"Zolvane Demo Adventure (Europe)\" (MD5, "
+                                   "SHA-1 differ)\n"),
+      std::string::npos)
       << run.out;
-  EXPECT_NE(WithoutCr(run.out).find("4 image(s) tested, 0 damaged, 4 without a DAT match.\n"),
+  EXPECT_NE(e2e::WithoutCr(run.out).find("4 image(s) tested, 0 damaged, 4 without a DAT match.\n"),
             std::string::npos);
 
   const ToolRun json = RunTool({"-j", "demo.gcm", "--dat", "gc.dat"}, dir_.Root());
@@ -197,7 +193,7 @@ TEST_F(DatTest, APartialMatchNamesTheGameAndWhatDiffers) {
             nlohmann::json::parse(
                 R"j({"name": "Zolvane Demo Adventure (Europe)", "differ": ["MD5", "SHA-1"]})j"));
   EXPECT_TRUE(images[1]["dat_partial"].is_null());
-  EXPECT_EQ(WithoutCr(json.err), "Note: DAT files list whole discs; add --full.\n");
+  EXPECT_EQ(e2e::WithoutCr(json.err), "Note: DAT files list whole discs; add --full.\n");
 }
 
 TEST_F(DatTest, NamesThatWouldDriveTheTerminalShowTheirControlsAsQuestionMarks) {
@@ -236,7 +232,7 @@ TEST_F(DatTest, TheRedumpLayoutNamesMatchedDiscsByTheirGameAndTheOthersByTheirLi
   const ToolRun run =
       RunTool({"-a", "demo.gcm", "lib", "--dat", "gc.zip", "--layout", "redump"}, dir_.Root());
   EXPECT_EQ(run.exit_code, 3) << run.err;
-  const std::string out = WithoutCr(run.out);
+  const std::string out = e2e::WithoutCr(run.out);
   EXPECT_NE(out.find("Dumping to \"Zolvane Demo Adventure (USA) & More.iso\" done !\n" +
                      hash_line_ + "  matches"),
             std::string::npos)
@@ -289,7 +285,7 @@ TEST_F(DatTest, RedumpsOwnGameCubeDatIsReadWhenGiven) {
   if (path == nullptr || *path == '\0') GTEST_SKIP() << "ZOLVANE_REDUMP_GC_DAT is not set";
   const ToolRun run = RunTool({"-t", "demo.gcm", "--dat", path}, dir_.Root());
   EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
-  EXPECT_NE(WithoutCr(run.out).find("4 image(s) tested, 0 damaged, 4 without a DAT match.\n"),
+  EXPECT_NE(e2e::WithoutCr(run.out).find("4 image(s) tested, 0 damaged, 4 without a DAT match.\n"),
             std::string::npos)
       << run.out;
 }

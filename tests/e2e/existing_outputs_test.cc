@@ -42,7 +42,7 @@ class ExistingOutputsTest : public testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     const ToolRun run = RunTool(args, dir_.Root());
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    return run.err;
+    return e2e::WithoutCr(run.err);
   }
 
   e2e::TempDir dir_;
@@ -111,10 +111,10 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
                                "--hash", "--report", "report.csv"},
                               dir_.Root());
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(
-      run.out.find("\"Tale [GTLE01] (2).iso\" would be the same disc as \"Tale [GTLE01].iso\": "
-                   "not written twice.\n"),
-      std::string::npos)
+  EXPECT_NE(e2e::WithoutCr(run.out).find(
+                "\"Tale [GTLE01] (2).iso\" would be the same disc as \"Tale [GTLE01].iso\": "
+                "not written twice.\n"),
+            std::string::npos)
       << run.out;
   EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01].iso")));
   EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));

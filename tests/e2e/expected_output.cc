@@ -1,5 +1,6 @@
 #include "e2e/expected_output.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,11 @@ const char kDoneLine[] = "Woohoo... Everything's done !\n";
 
 std::string IoErrorReport(const std::string& message) {
   return "Exception EInOutError dans le module {module} dans XXXXXXXX.\n" + message + ".\n\n";
+}
+
+std::string WithoutCr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 }  // namespace e2e

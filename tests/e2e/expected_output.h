@@ -15,6 +15,9 @@ std::string MoreCommands();
 // True when the tool under test is the Windows build (ZOLVANE_TARGET=windows).
 bool TargetIsWindows();
 
+// The text with its line ends as LF, whatever the platform ends them with.
+std::string WithoutCr(std::string text);
+
 // The expected text as the tool under test prints it: "{cwd}" becomes the
 // working directory `cwd` as the tool sees it, "{sep}" its path separator,
 // "{module}" its file name, and line ends become the platform's.

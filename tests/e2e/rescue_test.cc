@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "e2e/expected_output.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
@@ -76,9 +77,7 @@ class RescueTest : public testing::Test {
   // Lines as these tests judge them, whatever the platform ends them with.
   ToolRun Run(const std::vector<std::string>& args) {
     ToolRun run = RunTool(args, dir_.Root());
-    for (std::string* text : {&run.out, &run.err}) {
-      text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
-    }
+    for (std::string* text : {&run.out, &run.err}) *text = e2e::WithoutCr(*text);
     return run;
   }
   std::string Read(const std::string& name) { return e2e::ReadFile(dir_.Path(name)); }
