@@ -148,6 +148,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
           });
     }
   }
+  shared.names->BeginContainer();
   if (!command.for_scripts) {
     printer.Write("This image file contains ");
     const std::string count = std::to_string(images.size());

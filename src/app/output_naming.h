@@ -60,6 +60,9 @@ class TOutputNames {
   // the redump layout's copy goes before its name is known.
   std::string Preview(const TGcmInfo& info);
 
+  // The images of another container follow: its starts name other images.
+  void BeginContainer() { name_of_start_.clear(); }
+
   // From now on a name is also taken when its existing output holds another
   // disc, as `other_disc_at` tells.
   void JudgeExistingOutputs(TOtherDiscAt other_disc_at) {
@@ -95,7 +98,8 @@ class TOutputNames {
   // In the library layouts, by the name without " (n)": the last n given,
   // so that many images of one title do not try every n again.
   TNameTable<std::uint32_t> last_copy_of_name_;
-  // The names of images that later table entries name again, by start.
+  // The names of images that later table entries of the container name
+  // again, by start.
   std::unordered_map<std::uint32_t, std::string> name_of_start_;
   TOtherDiscAt other_disc_at_;
   std::optional<TOtherDisc> passed_over_;

@@ -22,10 +22,12 @@ struct Image {
 // Outputs already in the directory, by name: the disc each holds.
 using TExisting = std::map<std::string, TDiscIdentity>;
 
-// The names that one container's images get, in table order, each followed
-// by " over <name>" when it passed over an existing output of another disc.
-std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout = TLayout::kFlat,
-                                 const TExisting& existing = {}) {
+// The names that the images of containers handled in one run get, in table
+// order, each followed by " over <name>" when it passed over an existing
+// output of another disc.
+std::vector<std::string> NamesOfContainers(const std::vector<std::vector<Image>>& containers,
+                                           TLayout layout = TLayout::kFlat,
+                                           const TExisting& existing = {}) {
   TOutputNames names(layout);
   names.JudgeExistingOutputs([&](const std::string& name, const TDiscIdentity& image) {
     const auto held = existing.find(name);
@@ -33,28 +35,36 @@ std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout
                ? std::nullopt
                : std::optional<TDiscIdentity>(held->second);
   });
-  std::map<std::uint32_t, std::int32_t> first_number;
-  std::map<std::uint32_t, int> entries;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    first_number.emplace(table[i].start, static_cast<std::int32_t>(i + 1));
-    ++entries[table[i].start];
-  }
   std::vector<std::string> result;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    TGcmInfo info;
-    info.Number = static_cast<std::int32_t>(i + 1);
-    info.Offset = table[i].start;
-    info.FirstNumber = first_number[info.Offset];
-    info.NamedAgain = entries[info.Offset] > 1;
-    SetField(info.TitleField, table[i].title);
-    info.DiscNumber = table[i].disc;
-    info.Version = table[i].version;
-    SetField(info.GameIdField, table[i].game + table[i].region + table[i].maker);
-    std::string name = names.NameFor(info);
-    if (names.PassedOver()) name += " over " + names.PassedOver()->name;
-    result.push_back(name);
+  for (const std::vector<Image>& table : containers) {
+    names.BeginContainer();
+    std::map<std::uint32_t, std::int32_t> first_number;
+    std::map<std::uint32_t, int> entries;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      first_number.emplace(table[i].start, static_cast<std::int32_t>(i + 1));
+      ++entries[table[i].start];
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      TGcmInfo info;
+      info.Number = static_cast<std::int32_t>(i + 1);
+      info.Offset = table[i].start;
+      info.FirstNumber = first_number[info.Offset];
+      info.NamedAgain = entries[info.Offset] > 1;
+      SetField(info.TitleField, table[i].title);
+      info.DiscNumber = table[i].disc;
+      info.Version = table[i].version;
+      SetField(info.GameIdField, table[i].game + table[i].region + table[i].maker);
+      std::string name = names.NameFor(info);
+      if (names.PassedOver()) name += " over " + names.PassedOver()->name;
+      result.push_back(name);
+    }
   }
   return result;
+}
+
+std::vector<std::string> NamesOf(const std::vector<Image>& table, TLayout layout = TLayout::kFlat,
+                                 const TExisting& existing = {}) {
+  return NamesOfContainers({table}, layout, existing);
 }
 
 TEST(OutputNamesTest, AreMadeFromDecodedTitlesAndUniqueWithoutRegardToCase) {
@@ -214,6 +224,14 @@ TEST(OutputNamesTest, AnExistingOutputOfAnotherDiscKeepsItsName) {
         "games/Tale [GZVE01]/disc2.iso"}},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesOf(c.table, c.layout, c.existing), c.names) << c.name;
+}
+
+TEST(OutputNamesTest, AreUniqueAcrossTheContainersOfARun) {
+  // Each container names its own image at 0x8000 twice.
+  EXPECT_EQ(NamesOfContainers({{{0x8000, "TALE"}, {0x8000, "TALE"}},
+                               {{0x8000, "OTHER"}, {0x8000, "OTHER"}, {0x90000, "TALE", 1}}}),
+            (std::vector<std::string>{"tale.gcm", "tale.gcm", "other.gcm", "other.gcm",
+                                      "tale_disc2.gcm"}));
 }
 
 TEST(MakeOutputPathTest, JoinsTheDirectoryWithOneSeparator) {
