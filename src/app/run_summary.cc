@@ -52,8 +52,8 @@ void TRunSummary::Add(const TImageResult& result, const std::string& container_p
     return;
   }
   const TGcmInfo& info = result.info;
-  std::string line =
-      "  " + rtl::ExtractFileName(container_path) + " #" + std::to_string(info.Number);
+  std::string line = "  " + rtl::ExtractFileName(container_path, rtl::kSystemPathSeparators) +
+                     " #" + std::to_string(info.Number);
   if (!result.headers_unreadable) {
     line += " " + HeaderText(info.GameId(), terminal) + " \"" + TitleFor(info, terminal) + "\"";
   }

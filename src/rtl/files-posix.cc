@@ -21,6 +21,7 @@ namespace rtl {
 
 const char kPathDelim = '/';
 const char kPathSeparators[] = "/";
+const char kSystemPathSeparators[] = "/";
 
 std::string ExpandFileName(std::string_view path) {
   std::string full;

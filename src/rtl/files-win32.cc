@@ -12,6 +12,7 @@ namespace rtl {
 
 const char kPathDelim = '\\';
 const char kPathSeparators[] = "\\:";
+const char kSystemPathSeparators[] = "\\/:";
 
 namespace {
 
@@ -77,7 +78,7 @@ bool IsPlainFile(const std::string& path) {
 
 std::optional<std::vector<std::string>> FilesMatching(const std::string& argument) {
   // The console leaves patterns to the program.
-  const std::string name = ExtractFileName(argument);
+  const std::string name = ExtractFileName(argument, kSystemPathSeparators);
   if (name.find_first_of("*?") == std::string::npos) return std::nullopt;
   const std::string folder = argument.substr(0, argument.size() - name.size());
   std::vector<std::string> files;

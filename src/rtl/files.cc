@@ -138,7 +138,8 @@ std::string FreshTemporaryName(const std::string& directory, Take take) {
 }  // namespace
 
 TTemporaryFile::TTemporaryFile(const std::string& path)
-    : directory_(path.substr(0, path.size() - ExtractFileName(path).size())) {
+    : directory_(
+          path.substr(0, path.size() - ExtractFileName(path, kSystemPathSeparators).size())) {
   file_ = TFile(platform::CreateUnnamedFile(directory_));
   if (file_.handle_ == -1) {
     path_ = FreshTemporaryName(directory_, [this](const std::string& name) {

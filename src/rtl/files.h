@@ -21,6 +21,10 @@ extern const char kPathDelim;
 // Every character that ends a path component: kPathDelim, and on Windows the
 // colon of a drive.
 extern const char kPathSeparators[];
+// Every character that the system takes as the end of a path component: on
+// Windows "/" as well, which kPathSeparators leaves in names as the run
+// time's own texts show them.
+extern const char kSystemPathSeparators[];
 
 // The text after the path's last separator.
 std::string ExtractFileName(std::string_view path, std::string_view separators = kPathSeparators);

@@ -247,6 +247,19 @@ TEST_F(ShelfTest, TheReportNamesEveryDamagedFileWhereWarningsNameTen) {
   }
 }
 
+TEST_F(ShelfTest, WindowsTakesAPatternAndAReportInAFolderNamedWithEitherSlash) {
+  if (!e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX shells expand patterns themselves";
+  e2e::MakeDirectory(dir_.Path("sub"));
+  for (const char* name : {"one.gcm", "cut.gcm"}) {
+    std::filesystem::copy_file(dir_.Path(name), dir_.Path(std::string("sub/") + name));
+  }
+  const ToolRun run = Run({"-t", "sub/*.gcm", "--quiet", "--report", "sub/r.csv"});
+  EXPECT_EQ(run.exit_code, 3) << run.out;
+  EXPECT_NE(run.out.find("Selected file: \"sub/one.gcm\"."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  cut.gcm #2 GZCP01 \"CUT SHORT\": incomplete\n"), std::string::npos);
+  EXPECT_EQ(ReportRows("sub/r.csv").size(), 4u);
+}
+
 TEST_F(ShelfTest, AContainerWhoseHeadCannotBeReadCostsItselfOnly) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "read errors are injected on Linux";
   const std::string prefix = eio::ShellPrefix({dir_.Path("cut.gcm"), {{0, 8}}});
