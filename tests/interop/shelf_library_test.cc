@@ -1,7 +1,7 @@
-// A collector's shelf in one run: three containers of images that
-// dolphin-tool composed, written into a library that an earlier run filled,
-// with the report read back by Python's csv module and every output checked
-// by dolphin-tool.
+// A collector's shelf: three containers of images that dolphin-tool
+// composed, written in one run into a library that an earlier run filled, or
+// one container a run, with the report read back by Python's csv module and
+// every output checked by dolphin-tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -256,6 +256,32 @@ TEST_F(ShelfLibraryTest, WithHashesADiscAlreadyWrittenInTheRunIsNotWrittenTwice)
             "dvdB.gcm|2|GZRP01|0|0|P|whole|ZOLVANE REGIONS [GZRP01].iso|hashed\n"
             "dvdC.gcm|1|GZRE01|0|1|E|whole|ZOLVANE REGIONS [GZRE01] (Rev 1).iso|hashed\n"
             "dvdC.gcm|2|GZSE01|0|0|E|same_as_earlier|ZOLVANE SAME DISC [GZSE01].iso|hashed\n");
+}
+
+// One DVD a run, as before there were several containers in one run: the
+// second DVD's disc 2 and PAL copy never replace the first DVD's disc 1 and
+// USA copy that bear the same flat names.
+TEST_F(ShelfLibraryTest, OneDvdARunNeverReplacesTheDiscsOfTheRunBefore) {
+  e2e::MakeDirectory(Path("flat"));
+  ASSERT_EQ(RunTool({"-a", "dvdA.gcm", "flat", "--quiet"}, Root()).exit_code, 0);
+  const ToolRun second = RunTool({"-a", "dvdB.gcm", "flat", "--quiet"}, Root());
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.err,
+            "Warning: GCM #1 (\"ZOLVANE TWO DISCS\"): \"zolvane_two_discs.gcm\" holds another disc "
+            "(GZTE01, disc 1, revision 0); this copy is \"zolvane_two_discs_disc2.gcm\".\n"
+            "Warning: GCM #2 (\"ZOLVANE REGIONS\"): \"zolvane_regions.gcm\" holds another disc "
+            "(GZRE01, disc 1, revision 0); this copy is \"zolvane_regions_2.gcm\".\n");
+  const std::map<std::string, std::string> expected = {
+      {"zolvane_two_discs.gcm", "two1"}, {"zolvane_two_discs_disc2.gcm", "two2"},
+      {"zolvane_regions.gcm", "usa"},    {"zolvane_regions_2.gcm", "pal"},
+      {"zolvane_same_disc.gcm", "same"},
+  };
+  std::set<std::string> names;
+  for (const auto& [name, key] : expected) {
+    names.insert(name);
+    ExpectDisc(Path("flat/" + name), key);
+  }
+  EXPECT_EQ(Names(Path("flat")), names);
 }
 
 }  // namespace
