@@ -28,6 +28,9 @@ set -euo pipefail
 # shellcheck source=bench/copy_common.sh
 source "$(dirname "$0")/copy_common.sh" "$@"
 mib=${SHELF_MIB:-768}
+# Its inputs take about 13 GB: kept in a WORK_DIR that was given, for the next
+# run, else removed.
+[ -n "${3:-}" ] || trap 'rm -rf "$work"' EXIT
 dolphin=$(command -v dolphin-tool || echo /usr/games/dolphin-tool)
 mkdir -p user
 
