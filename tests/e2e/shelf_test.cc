@@ -28,11 +28,6 @@ constexpr std::uint32_t kStart = 0x8000;
 constexpr std::uint32_t kSecond = 0x100000;
 constexpr char kClosing[] = "Woohoo... Everything's done !\n";
 
-std::string WithoutCr(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 class ShelfTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -62,8 +57,8 @@ class ShelfTest : public testing::Test {
 
   ToolRun Run(const std::vector<std::string>& args, const std::string& shell_prefix = "") {
     ToolRun run = RunTool(args, dir_.Root(), shell_prefix);
-    run.out = WithoutCr(run.out);
-    run.err = WithoutCr(run.err);
+    run.out = e2e::WithoutCr(run.out);
+    run.err = e2e::WithoutCr(run.err);
     return run;
   }
 
