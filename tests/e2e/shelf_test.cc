@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "e2e/expected_output.h"
