@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/output_disk.h"
 #include "disc/title_text.h"
 #include "gcmfile/container_format.h"
 #include "rtl/files.h"
@@ -295,7 +294,7 @@ std::vector<std::string> SortedMatches(const std::string& word) {
 // True when the file at `path` starts like a container.
 bool IsContainer(const std::string& path) {
   return rtl::FileExists(path) &&
-         StartsLikeContainer(SystemOutputDisk().ReadFirstBytes(path, LongestContainerMagic()));
+         StartsLikeContainer(rtl::ReadFirstBytes(path, LongestContainerMagic()));
 }
 
 // The words that name the containers, patterns expanded in their places, and

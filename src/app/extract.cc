@@ -82,9 +82,9 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   result.written = !placed.skipped && !result.same_as_earlier;
   result.output_name = result.same_as_earlier ? placed.same_as : placed.name;
   if (result.same_as_earlier) result.name_not_taken = placed.name;
-  if (placed.kept_existing) result.taken_name = placement.relative_path;
+  result.taken_name = placed.kept_name;
   result.passed_over = names.PassedOver() ? names.PassedOver() : placed.passed_over;
-  if (result.written && placement.earlier_output_alike && !placed.kept_existing) {
+  if (result.written && placement.earlier_output_alike && placed.kept_name.empty()) {
     written.emplace(BytesKey(result.checks), placed.name);
   }
   AddDamage(result, run, copy.unreadable, pipeline, ListedFiles(run));

@@ -45,7 +45,7 @@ void WarnIfPassedOver(TLinePrinter& printer, const TImageResult& result) {
   const TOtherDisc& other = *result.passed_over;
   WarnImage(printer, result.info,
             ": \"" + printer.ShownOnErr(other.name) + "\" holds another disc (" +
-                printer.ShownOnErr(other.disc.game_id) + ", disc " +
+                HeaderText(other.disc.game_id, printer.ErrIsTerminal()) + ", disc " +
                 std::to_string(other.disc.disc_number + 1) + ", revision " +
                 std::to_string(other.disc.version) + "); this copy is \"" +
                 printer.ShownOnErr(result.output_name) + "\".");

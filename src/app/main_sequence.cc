@@ -117,7 +117,7 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
     WriteRefusal(printer, *refusal, program_name);
     return kExitRefused;
   }
-  if (options.layout == TLayout::kGames && std::string_view(options.format->name) == "rvz") {
+  if (options.layout == TLayout::kGames && !options.format->loaders_read) {
     printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
   }
   if (const int refused = RefuseDomainFile(printer, options); refused != 0) return refused;

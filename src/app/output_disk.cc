@@ -36,14 +36,7 @@ class TSystemDisk : public TOutputDisk {
     return std::make_unique<TSystemTemporary>(path);
   }
   std::string ReadFirstBytes(const std::string& path, std::size_t count) override {
-    try {
-      rtl::TFile file = rtl::TFile::OpenRead(path);
-      std::string head(count, '\0');
-      head.resize(file.ReadAt(0, head.data(), head.size()));
-      return head;
-    } catch (const rtl::EInOutError&) {
-      return "";
-    }
+    return rtl::ReadFirstBytes(path, count);
   }
 };
 

@@ -153,8 +153,8 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
       });
     } else if (!Retried(folders, [&] { return file->RenameToIfFree(output_path); })) {
       // A damaged copy never takes the place of a file that has its name.
+      placed.kept_name = placed.name;
       placed.name = FreeIncompleteName(disk, placement, placed);
-      placed.kept_existing = true;
       const std::string incomplete_path = MakeOutputPath(placed.name, placement.output_dir);
       RefuseContainerAt(placement, incomplete_path);
       Retried(folders, [&] {

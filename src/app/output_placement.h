@@ -42,9 +42,10 @@ struct TPlacement {
 };
 
 struct TPlacedOutput {
-  bool skipped = false;        // its name exists, and --skip-existing left it
-  std::string name;            // the relative path it took
-  bool kept_existing = false;  // damaged, it took the ".incomplete" name
+  bool skipped = false;  // its name exists, and --skip-existing left it
+  std::string name;      // the relative path it took
+  // Damaged, it took the ".incomplete" name: the existing output it left.
+  std::string kept_name;
   // Not written: the same bytes as this earlier output of the run.
   std::string same_as;
   // The ".incomplete" name that held another disc and was passed over.

@@ -44,9 +44,9 @@ void TRunSummary::Add(const TImageResult& result, const std::string& container_p
   matched_ += dat == TDatResult::kMatch ? 1 : 0;
   partial_ += dat == TDatResult::kPartial ? 1 : 0;
   not_found_ += dat == TDatResult::kNone ? 1 : 0;
-  const bool whole = status == TImageStatus::kWhole || status == TImageStatus::kSkipped ||
-                     status == TImageStatus::kSameAsEarlier;
-  if (whole && (dat == TDatResult::kMatch || dat == TDatResult::kNotAsked)) return;
+  if (!IsImageDamage(result) && (dat == TDatResult::kMatch || dat == TDatResult::kNotAsked)) {
+    return;
+  }
   if (lines_.size() == kListedImages) {
     ++more_;
     return;

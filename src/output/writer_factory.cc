@@ -24,10 +24,10 @@ std::unique_ptr<TImageSink> MakeRvz(rtl::TFile& file, const TWriterSettings& set
 }  // namespace
 
 const TOutputFormat kOutputFormats[] = {
-    {"iso", ".gcm", ".iso", Make<TIsoWriter>},
+    {"iso", ".gcm", ".iso", true, Make<TIsoWriter>},
 #ifdef ZOLVANE_DISC_FEATURES
-    {"rvz", ".rvz", ".rvz", MakeRvz},
-    {"ciso", ".ciso", ".ciso", Make<TCisoWriter>},
+    {"rvz", ".rvz", ".rvz", false, MakeRvz},
+    {"ciso", ".ciso", ".ciso", true, Make<TCisoWriter>},
 #endif
 };
 const std::size_t kOutputFormatCount = std::size(kOutputFormats);

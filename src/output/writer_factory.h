@@ -19,6 +19,9 @@ struct TOutputFormat {
   // The file name's extension in the flat layout and in the others.
   const char* flat_extension;
   const char* extension;
+  // Whether the loaders that play discs from a card (Nintendont, Swiss) read
+  // it.
+  bool loaders_read;
   // A writer of the format into `file`, which the caller created and names.
   std::unique_ptr<TImageSink> (*make_writer)(rtl::TFile& file, const TWriterSettings& settings);
 };

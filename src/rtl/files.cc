@@ -20,6 +20,17 @@ bool SameFile(const std::string& path, const std::string& other) {
          first == second;
 }
 
+std::string ReadFirstBytes(const std::string& path, std::size_t count) {
+  try {
+    TFile file = TFile::OpenRead(path);
+    std::string head(count, '\0');
+    head.resize(file.ReadAt(0, head.data(), head.size()));
+    return head;
+  } catch (const EInOutError&) {
+    return "";
+  }
+}
+
 // --------------------------------------------------------------- files
 
 TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {

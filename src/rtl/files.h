@@ -51,6 +51,10 @@ bool SameFile(const std::string& path, const std::string& other);
 std::optional<std::vector<std::string>> FilesMatching(const std::string& argument);
 bool DirectoryExists(const std::string& path);
 
+// The first bytes (up to `count`) of what `path` leads to through links;
+// empty when nothing there can be read.
+std::string ReadFirstBytes(const std::string& path, std::size_t count);
+
 // A file of bytes. Every operation raises EInOutError when it fails.
 class TFile {
  public:

@@ -69,21 +69,6 @@ bool IsDatName(std::string_view name) {
   return extension == ".dat" || extension == ".xml";
 }
 
-// A file's content held in memory, as a source.
-class TTextSource : public TByteSource {
- public:
-  explicit TTextSource(std::string_view text) : text_(text) {}
-  std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t count) override {
-    if (position >= text_.size()) return 0;
-    return text_.copy(static_cast<char*>(buffer), count, static_cast<std::size_t>(position));
-  }
-  std::uint64_t Size() override { return text_.size(); }
-  bool IsStoredAt(const std::string&) const override { return false; }
-
- private:
-  std::string_view text_;
-};
-
 }  // namespace
 
 TDatStatus TDatFile::Load(const std::string& path) {
@@ -92,7 +77,7 @@ TDatStatus TDatFile::Load(const std::string& path) {
 }
 
 TDatStatus TDatFile::Parse(std::string_view content) {
-  TTextSource source(content);
+  TMemorySource source(std::vector<std::uint8_t>(content.begin(), content.end()));
   return Read(source);
 }
 

@@ -64,7 +64,7 @@ std::string Place(const TCase& c, TRecordingDisk& disk) {
     });
     if (placed.skipped) return "skipped " + placed.name;
     if (!placed.same_as.empty()) return placed.name + " is the same as " + placed.same_as;
-    return placed.name + (placed.kept_existing ? ", kept the existing" : "") +
+    return placed.name + (placed.kept_name.empty() ? "" : ", kept the existing") +
            (placed.passed_over ? ", passed over " + placed.passed_over->name : "");
   } catch (const EOutputIsContainer& refusal) {
     return "refused " + TRecordingDisk::Slashed(refusal.OutputPath());
