@@ -302,13 +302,12 @@ constexpr std::uint64_t kCopySpan = 8u << 20;
 // Makes the first whole file system blocks of the `count` bytes of `in` at
 // `from` shared by `out` at its position, in one call, and moves `out` past
 // them; returns how many bytes, 0 when the file system cannot clone or the
-// positions are not block aligned.
+// positions are not block aligned. Once `refused` (no clones on this file
+// system, another file system), it is not asked again.
 std::uint64_t Clone([[maybe_unused]] int in, [[maybe_unused]] int out,
-                    [[maybe_unused]] std::uint64_t from, [[maybe_unused]] std::uint64_t count) {
+                    [[maybe_unused]] std::uint64_t from, [[maybe_unused]] std::uint64_t count,
+                    [[maybe_unused]] bool& refused) {
 #if defined(__linux__) && defined(FICLONERANGE)
-  // Once refused (no clones on this file system, another file system), it is
-  // not asked again.
-  static bool refused = false;
   struct statfs system {};
   if (refused || fstatfs(out, &system) != 0 || system.f_bsize <= 0) return 0;
   const auto block = static_cast<std::uint64_t>(system.f_bsize);
@@ -387,7 +386,9 @@ std::uint64_t SkipHole([[maybe_unused]] int in, [[maybe_unused]] int out,
 std::uint64_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std::uint64_t count) {
   const int in = static_cast<int>(source.OpenHandle());
   const int out = static_cast<int>(OpenHandle());
-  if (const std::uint64_t cloned = Clone(in, out, source_position, count)) return cloned;
+  if (const std::uint64_t cloned = Clone(in, out, source_position, count, clone_refused_)) {
+    return cloned;
+  }
   std::uint64_t span = std::min(count, kCopySpan);
   // One search per span: an image that is mostly holes in a sparse container
   // is copied in moments and takes no more disk than in the container.
@@ -400,8 +401,7 @@ std::uint64_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std:
   std::uint64_t done = 0;
 #if defined(__linux__)
   // Once refused (another file system, a device), it is not asked again.
-  static bool kernel_copy_refused = false;
-  while (done < span && !kernel_copy_refused) {
+  while (done < span && !kernel_copy_refused_) {
     loff_t in_position = static_cast<loff_t>(source_position + done);
     ssize_t n =
         copy_file_range(in, &in_position, out, nullptr, static_cast<std::size_t>(span - done), 0);
@@ -410,7 +410,7 @@ std::uint64_t TFile::CopyFrom(TFile& source, std::uint64_t source_position, std:
     } else if (n == 0) {
       break;
     } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-      kernel_copy_refused = true;
+      kernel_copy_refused_ = true;
     } else if (done != 0) {
       break;  // what was copied counts; the next call meets the failure again
     } else if (errno != EINTR) {

@@ -33,7 +33,10 @@ std::string ReadFirstBytes(const std::string& path, std::size_t count) {
 
 // --------------------------------------------------------------- files
 
-TFile::TFile(TFile&& other) noexcept : handle_(other.handle_) {
+TFile::TFile(TFile&& other) noexcept
+    : handle_(other.handle_),
+      clone_refused_(other.clone_refused_),
+      kernel_copy_refused_(other.kernel_copy_refused_) {
   other.handle_ = -1;
 }
 
@@ -41,6 +44,8 @@ TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
     if (handle_ != -1) platform::CloseFile(handle_);
     handle_ = other.handle_;
+    clone_refused_ = other.clone_refused_;
+    kernel_copy_refused_ = other.kernel_copy_refused_;
     other.handle_ = -1;
   }
   return *this;
@@ -115,10 +120,13 @@ bool platform::WriteAll(std::intptr_t handle, const char* data, std::size_t size
 
 // ------------------------------------------------------ temporary files
 
-std::string platform::TemporaryFileName() {
-  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static std::uint64_t counter = 0;
-  std::uint64_t number = ++counter;
+namespace {
+
+// ".zolvane-" and six random characters. `attempt` differs between the tries
+// for one file, so that they differ even without a source of randomness.
+std::string TemporaryFileName(std::uint64_t attempt) {
+  constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint64_t number = attempt;
   try {
     number ^= std::uint64_t{std::random_device()()} << 32 | std::random_device()();
   } catch (const std::exception&) {
@@ -133,14 +141,12 @@ std::string platform::TemporaryFileName() {
   return name;
 }
 
-namespace {
-
 // Offers `take` fresh temporary names in `directory` until it takes one
 // (returns true); the system's error when a hundred in a row are taken.
 template <typename Take>
 std::string FreshTemporaryName(const std::string& directory, Take take) {
   for (int attempt = 0;; ++attempt) {
-    std::string path = directory + platform::TemporaryFileName();
+    std::string path = directory + TemporaryFileName(attempt);
     if (take(path)) return path;
     if (attempt == 100) platform::RaiseLastError();
   }
@@ -182,7 +188,7 @@ void TTemporaryFile::RenameOnInterrupt(const std::string& path) {
       platform::TRenamedOnInterrupt{handle, path_.empty(), delete_pending_, "", path_, path});
   if (rename->unnamed) {
     rename->link_source = platform::LinkSource(handle);
-    rename->temporary = directory_ + platform::TemporaryFileName();
+    rename->temporary = directory_ + TemporaryFileName(0);
   } else if (platform::PathRemovedOnInterrupt() == path_.c_str()) {
     platform::RemoveOnInterrupt(nullptr);
   }

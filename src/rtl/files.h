@@ -94,7 +94,8 @@ class TFile {
   // copies a span of a few MiB, or skips a hole. Returns how many bytes it
   // appended: fewer than `count` so that the caller can tell progress and ask
   // again, 0 at the source's end or where the system cannot copy between
-  // these two files, and the caller copies the rest itself.
+  // these two files, and the caller copies the rest itself. A way of copying
+  // that the system refuses once is not asked again for this file.
   std::uint64_t CopyFrom(TFile& source, std::uint64_t source_position, std::uint64_t count);
 
   // True when `path` names this very file, by whatever spelling or link.
@@ -106,6 +107,9 @@ class TFile {
   // The handle, or kErrorFileNotOpen once closed.
   std::intptr_t OpenHandle() const;
   std::intptr_t handle_;
+  // CopyFrom's ways that the system refused for this file.
+  bool clone_refused_ = false;
+  bool kernel_copy_refused_ = false;
 };
 
 // Removes the file; false when it cannot.

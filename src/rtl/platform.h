@@ -90,8 +90,6 @@ struct TFileIdentity {
 bool IdentityOf(std::intptr_t handle, TFileIdentity& identity);
 bool IdentityOf(const std::string& path, TFileIdentity& identity);
 
-// ".zolvane-" and six random characters.
-std::string TemporaryFileName();
 // A new file for writing by that name, never through a link: -1 when the name
 // is taken, to try another. Raises EInOutError on other failures.
 std::intptr_t CreateNewFile(const std::string& path);
