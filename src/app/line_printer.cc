@@ -32,7 +32,8 @@ void TSystemLinePrinter::WriteLn(std::string_view text) {
 }
 
 void TSystemLinePrinter::SetColors(std::uint8_t foreground, std::uint8_t background) {
-  TextColors(foreground, background);
+  // An addition, not an or: the background lands in bits 4 to 7.
+  rtl::SetTextAttribute(static_cast<std::uint16_t>(foreground + 16 * background));
 }
 
 void TSystemLinePrinter::WriteErrLn(std::string_view line) {
@@ -48,9 +49,9 @@ bool TSystemLinePrinter::ErrIsTerminal() const {
 }
 
 void TSystemLinePrinter::MarkLineStart() {
-  WhereXY(line_x_, line_y_);
+  rtl::GetCursorPosition(line_x_, line_y_);
 }
 
 void TSystemLinePrinter::ReturnToLineStart() {
-  GotoXY(line_x_, line_y_);
+  rtl::SetCursorPosition(line_x_, line_y_);
 }
