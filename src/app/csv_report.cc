@@ -1,6 +1,7 @@
 #include "app/csv_report.h"
 
 #include "disc/title_text.h"
+#include "rtl/process.h"
 
 std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
@@ -34,7 +35,7 @@ std::string JoinedPaths(const std::vector<std::string>& paths) {
 }
 
 TCsvReport::TCsvReport(const std::string& path, const std::vector<std::string>& header)
-    : path_(path), file_(std::make_unique<rtl::TTemporaryFile>(path)) {
+    : path_(path), file_(std::make_unique<rtl::TTemporaryFile>(path, rtl::InterruptCleanup())) {
   file_->RenameOnInterrupt(path_);
   WriteRow(header);
 }

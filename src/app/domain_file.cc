@@ -7,6 +7,7 @@
 #include "app/screens.h"
 #include "rescue/domain_mapfile.h"
 #include "rtl/files.h"
+#include "rtl/process.h"
 
 int RefuseDomainFile(TLinePrinter& printer, const TOptions& options) {
   const std::string& domain = options.domain_file;
@@ -26,5 +27,5 @@ void WriteDomainFile(const TOptions& options, TGcmFile& container, const TDamage
   TDomainAreas areas;
   container.VisitNeededAreas([&](TByteRange area) { areas.Add(area); });
   areas.Write(options.domain_file, std::max(container.Size(), damage ? damage->MapEnd() : 0),
-              ProgramVersion);
+              ProgramVersion, rtl::InterruptCleanup());
 }

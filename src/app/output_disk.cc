@@ -3,12 +3,13 @@
 #include "rtl/directories.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/process.h"
 
 namespace {
 
 class TSystemTemporary : public TOutputTemporary {
  public:
-  explicit TSystemTemporary(const std::string& path) : file_(path) {}
+  explicit TSystemTemporary(const std::string& path) : file_(path, rtl::InterruptCleanup()) {}
 
   std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
                                          const TWriterSettings& settings) override {

@@ -46,10 +46,11 @@ void TDomainAreas::Join() {
   joined_ = areas_.size();
 }
 
-void TDomainAreas::Write(const std::string& path, std::uint64_t end, std::string_view version) {
+void TDomainAreas::Write(const std::string& path, std::uint64_t end, std::string_view version,
+                         rtl::TInterruptCleanup& cleanup) {
   const std::vector<TByteRange>& areas = Areas();
   if (!areas.empty()) end = std::max(end, areas.back().end);
-  rtl::TTemporaryFile temporary(path);
+  rtl::TTemporaryFile temporary(path, cleanup);
   rtl::TFile& file = temporary.File();
   // ddrescue refuses a domain mapfile without its status line, and one
   // whose blocks leave gaps.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/byte_range.h"
+#include "rtl/files.h"
 
 class TDomainAreas {
  public:
@@ -21,8 +22,10 @@ class TDomainAreas {
 
   // Writes the domain mapfile to `path`, whole or not at all (a temporary
   // file, renamed): areas "+", the rest "?", from 0 to `end` or the last
-  // area's end. Raises rtl::EInOutError when it cannot.
-  void Write(const std::string& path, std::uint64_t end, std::string_view version);
+  // area's end; an interruption removes it through `cleanup`. Raises
+  // rtl::EInOutError when it cannot.
+  void Write(const std::string& path, std::uint64_t end, std::string_view version,
+             rtl::TInterruptCleanup& cleanup);
 
  private:
   void Join();

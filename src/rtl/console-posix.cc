@@ -11,8 +11,8 @@
 
 #include "rtl/console.h"
 #include "rtl/errors.h"
-#include "rtl/platform.h"
 #include "rtl/posix.h"
+#include "rtl/process_platform.h"
 #include "rtl/text.h"
 
 namespace rtl {

@@ -5,7 +5,7 @@
 
 #include "rtl/console.h"
 #include "rtl/errors.h"
-#include "rtl/platform.h"
+#include "rtl/process_platform.h"
 #include "rtl/win32.h"
 
 namespace rtl {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "rtl/platform.h"
+#include "rtl/process_platform.h"
 #include "rtl/text.h"
 
 namespace rtl {

@@ -4,6 +4,10 @@
 // On a terminal every completed line goes out at once; into a file or a pipe
 // the text goes out when the buffer fills and at the end of the run. A write
 // that fails raises EInOutError.
+//
+// The buffer, the colour and the tracked cursor are the process's own: they
+// belong to the command line's process (zolvane_rtl_process), and only its
+// front end writes here; the layers below it print nothing.
 #ifndef ZOLVANE_RTL_CONSOLE_H_
 #define ZOLVANE_RTL_CONSOLE_H_
 

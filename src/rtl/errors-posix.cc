@@ -1,8 +1,12 @@
-// errno as the run time's I/O error codes.
+// errno as the run time's I/O error codes, and the place that raised them.
 #include <cerrno>
+#include <cstdint>
 
 #include "rtl/errors.h"
 #include "rtl/platform.h"
+
+// Start of the executable's image, provided by the linker.
+extern "C" char __executable_start;
 
 namespace rtl::platform {
 
@@ -38,6 +42,11 @@ int ErrorCodeOf(int error_number) {
 }
 
 }  // namespace
+
+std::uint32_t ImageOffset(const void* code_address) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(code_address) -
+                                    reinterpret_cast<std::uintptr_t>(&__executable_start));
+}
 
 __attribute__((noinline)) void RaiseLastError() {
   RaiseInOutError(ErrorCodeOf(errno));

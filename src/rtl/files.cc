@@ -154,8 +154,9 @@ std::string FreshTemporaryName(const std::string& directory, Take take) {
 
 }  // namespace
 
-TTemporaryFile::TTemporaryFile(const std::string& path)
-    : directory_(
+TTemporaryFile::TTemporaryFile(const std::string& path, TInterruptCleanup& cleanup)
+    : cleanup_(cleanup),
+      directory_(
           path.substr(0, path.size() - ExtractFileName(path, kSystemPathSeparators).size())) {
   file_ = TFile(platform::CreateUnnamedFile(directory_));
   if (file_.handle_ == -1) {
@@ -163,23 +164,23 @@ TTemporaryFile::TTemporaryFile(const std::string& path)
       file_ = TFile(platform::CreateNewFile(name));
       return file_.handle_ != -1;
     });
-    platform::RemoveOnInterrupt(path_.c_str());
+    cleanup_.RemoveOnInterrupt(path_.c_str());
     delete_pending_ = platform::MarkDeletePending(file_.handle_, true);
   }
   try {
     keeper_ = TFile(platform::DuplicateFile(file_.handle_));
   } catch (...) {
     Discard();
-    platform::RemoveOnInterrupt(nullptr);
+    cleanup_.StopRemovingOnInterrupt(path_.c_str());
     throw;
   }
 }
 
 TTemporaryFile::~TTemporaryFile() {
-  if (interrupt_rename_) platform::RenameOnInterrupt(nullptr);
+  if (interrupt_rename_) cleanup_.RenameOnInterrupt(nullptr);
   // Only a rename closes the keeper while the object lives.
   if (keeper_.handle_ != -1) Discard();
-  if (platform::PathRemovedOnInterrupt() == path_.c_str()) platform::RemoveOnInterrupt(nullptr);
+  cleanup_.StopRemovingOnInterrupt(path_.c_str());
 }
 
 void TTemporaryFile::RenameOnInterrupt(const std::string& path) {
@@ -189,10 +190,10 @@ void TTemporaryFile::RenameOnInterrupt(const std::string& path) {
   if (rename->unnamed) {
     rename->link_source = platform::LinkSource(handle);
     rename->temporary = directory_ + TemporaryFileName(0);
-  } else if (platform::PathRemovedOnInterrupt() == path_.c_str()) {
-    platform::RemoveOnInterrupt(nullptr);
+  } else {
+    cleanup_.StopRemovingOnInterrupt(path_.c_str());
   }
-  platform::RenameOnInterrupt(rename.get());
+  cleanup_.RenameOnInterrupt(rename.get());
   interrupt_rename_ = std::move(rename);
 }
 
@@ -209,7 +210,7 @@ void TTemporaryFile::Reveal() {
     path_ = FreshTemporaryName(directory_, [this](const std::string& name) {
       return platform::LinkUnnamedFile(keeper_.OpenHandle(), name);
     });
-    if (!interrupt_rename_) platform::RemoveOnInterrupt(path_.c_str());
+    if (!interrupt_rename_) cleanup_.RemoveOnInterrupt(path_.c_str());
   }
   if (delete_pending_) {
     if (!platform::MarkDeletePending(keeper_.OpenHandle(), false)) platform::RaiseLastError();
@@ -219,7 +220,7 @@ void TTemporaryFile::Reveal() {
 
 void TTemporaryFile::RenameTo(const std::string& path) {
   // Its own rename now; an interruption amid it must not do it again.
-  if (interrupt_rename_) platform::RenameOnInterrupt(nullptr);
+  if (interrupt_rename_) cleanup_.RenameOnInterrupt(nullptr);
   // Replacing a file, the rename may reach the disk before the data does
   // (XFS, ext4 without auto_da_alloc): a power cut would leave an empty file
   // where a good one was. Onto a free name nothing is lost, and nothing waits.

@@ -1,4 +1,6 @@
-// Files of bytes and paths.
+// Files of bytes and paths. Nothing here keeps state of the process: what a
+// file learns of the system is its own, and the clean-up on interruptions is
+// handed in by the front end that owns it.
 #ifndef ZOLVANE_RTL_FILES_H_
 #define ZOLVANE_RTL_FILES_H_
 
@@ -115,19 +117,45 @@ class TFile {
 // Removes the file; false when it cannot.
 bool RemoveFile(const std::string& path) noexcept;
 
+// What an interruption of the process (a signal that ends it, Ctrl+C) does
+// with the temporary files being written. Nothing in this layer keeps one:
+// the front end whose process handles interruptions owns it (the command
+// line's is rtl::InterruptCleanup()) and hands it to every temporary file it
+// makes; a front end without such handlers hands a TNoInterruptCleanup. One
+// file of each kind at a time.
+class TInterruptCleanup {
+ public:
+  virtual ~TInterruptCleanup() = default;
+  // From now on an interruption removes the file at `path`, which the caller
+  // keeps, instead of the one set before.
+  virtual void RemoveOnInterrupt(const char* path) = 0;
+  // No longer the file at `path`, unless another took its place since.
+  virtual void StopRemovingOnInterrupt(const char* path) = 0;
+  // From now on an interruption renames `file`, which the caller keeps; null
+  // for none.
+  virtual void RenameOnInterrupt(const platform::TRenamedOnInterrupt* file) = 0;
+};
+
+class TNoInterruptCleanup final : public TInterruptCleanup {
+ public:
+  void RemoveOnInterrupt(const char*) override {}
+  void StopRemovingOnInterrupt(const char*) override {}
+  void RenameOnInterrupt(const platform::TRenamedOnInterrupt*) override {}
+};
+
 // A file being written, for writing only, that takes its name only when
 // complete. While it is written it has no name where the system allows
 // (Linux: O_TMPFILE), or goes with the process however it ends (Windows: it is
 // marked delete pending), so that even a killed run leaves nothing behind.
 // Elsewhere it is named ".zolvane-" and six random characters beside what it
 // becomes, created exclusively with mode 0666 less the umask, never through a
-// link, and removed when given up: by destruction, or by a signal that ends
-// the process (Ctrl+C on Windows); only SIGKILL can leave it. One at a time,
-// but for one that an interruption renames instead.
+// link, and removed when given up: by destruction, or through `cleanup` by a
+// signal that ends the process (Ctrl+C on Windows); only SIGKILL can leave
+// it. One at a time, but for one that an interruption renames instead.
 class TTemporaryFile {
  public:
-  // The temporary file for what becomes `path`.
-  explicit TTemporaryFile(const std::string& path);
+  // The temporary file for what becomes `path`; `cleanup` outlives it.
+  TTemporaryFile(const std::string& path, TInterruptCleanup& cleanup);
   ~TTemporaryFile();  // removes the file unless it was renamed
   TTemporaryFile(const TTemporaryFile&) = delete;
   TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -156,6 +184,7 @@ class TTemporaryFile {
   // Closes what was kept open for the rename, which marks it done.
   void FinishRename();
 
+  TInterruptCleanup& cleanup_;
   std::string directory_;  // empty, or with its separator at the end
   std::string path_;       // the temporary name; empty while it has none
   TFile file_;

@@ -1,4 +1,4 @@
-// What the POSIX files of the run-time layer share.
+// What the POSIX files of the command line's process (console and signals) share.
 #ifndef ZOLVANE_RTL_POSIX_H_
 #define ZOLVANE_RTL_POSIX_H_
 

@@ -5,14 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdint>
-
-#include "rtl/platform.h"
 #include "rtl/posix.h"
-
-// Start of the executable's image, provided by the linker.
-extern "C" char __executable_start;
+#include "rtl/process_platform.h"
 
 namespace rtl::platform {
 
@@ -96,11 +90,6 @@ std::vector<std::string> Init(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   if (arguments.empty()) arguments.emplace_back();
   return arguments;
-}
-
-std::uint32_t ImageOffset(const void* code_address) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(code_address) -
-                                    reinterpret_cast<std::uintptr_t>(&__executable_start));
 }
 
 }  // namespace rtl::platform

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "rtl/files.h"
-#include "rtl/platform.h"
 #include "rtl/process.h"
+#include "rtl/process_platform.h"
 #include "rtl/win32.h"
 
 namespace rtl::platform {
@@ -44,11 +44,6 @@ std::vector<std::string> Init(int, char**) {
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = ModuleFileName();
   return arguments;
-}
-
-std::uint32_t ImageOffset(const void* code_address) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(code_address) -
-                                    reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)));
 }
 
 }  // namespace rtl::platform

@@ -7,7 +7,7 @@
 #include "rtl/console.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
-#include "rtl/platform.h"
+#include "rtl/process_platform.h"
 #include "rtl/text.h"
 
 namespace rtl {
@@ -16,10 +16,27 @@ namespace {
 
 std::vector<std::string> arguments;
 
-// The file that an interruption removes, if any; read by signal handlers.
-std::atomic<const char*> removed_on_interrupt{nullptr};
-// The file that an interruption renames, if any.
-std::atomic<const platform::TRenamedOnInterrupt*> renamed_on_interrupt{nullptr};
+// What the interrupt handlers clean up: atomics, which a signal handler may
+// read.
+class TProcessCleanup final : public TInterruptCleanup {
+ public:
+  void RemoveOnInterrupt(const char* path) override { removed_.store(path); }
+  void StopRemovingOnInterrupt(const char* path) override {
+    removed_.compare_exchange_strong(path, nullptr);
+  }
+  void RenameOnInterrupt(const platform::TRenamedOnInterrupt* file) override {
+    renamed_.store(file);
+  }
+
+  const char* Removed() const { return removed_.load(); }
+  const platform::TRenamedOnInterrupt* Renamed() const { return renamed_.load(); }
+
+ private:
+  std::atomic<const char*> removed_{nullptr};
+  std::atomic<const platform::TRenamedOnInterrupt*> renamed_{nullptr};
+};
+
+TProcessCleanup process_cleanup;
 
 // "Exception <class> dans le module <file> dans <offset>." then the message
 // with its full stop, then an empty line.
@@ -68,22 +85,18 @@ const std::vector<std::string>& Arguments() {
   return arguments;
 }
 
+TInterruptCleanup& InterruptCleanup() {
+  return process_cleanup;
+}
+
 namespace platform {
 
-void RemoveOnInterrupt(const char* path) {
-  removed_on_interrupt.store(path);
-}
-
 const char* PathRemovedOnInterrupt() {
-  return removed_on_interrupt.load();
-}
-
-void RenameOnInterrupt(const TRenamedOnInterrupt* file) {
-  renamed_on_interrupt.store(file);
+  return process_cleanup.Removed();
 }
 
 const TRenamedOnInterrupt* FileRenamedOnInterrupt() {
-  return renamed_on_interrupt.load();
+  return process_cleanup.Renamed();
 }
 
 }  // namespace platform

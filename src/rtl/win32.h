@@ -40,6 +40,7 @@ inline std::string Utf8(std::wstring_view wide) {
 // full and given the \\?\ prefix.
 std::wstring WidePath(std::string_view utf8_path);
 
+// The console, for the command line's process alone.
 // Notes whether standard output is a console; called once, first.
 void InitConsole();
 

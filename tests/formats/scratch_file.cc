@@ -16,7 +16,7 @@ std::string FolderOrTemporary(const std::string& folder) {
 }  // namespace
 
 ScratchFile::ScratchFile(const std::string& folder)
-    : folder_(FolderOrTemporary(folder)), temporary_(folder_ + "/output") {}
+    : folder_(FolderOrTemporary(folder)), temporary_(folder_ + "/output", no_cleanup_) {}
 
 void ScratchFile::CloseAs(const std::string& path) {
   File().Close();

@@ -25,6 +25,7 @@ class ScratchFile {
 
  private:
   std::string folder_;
+  rtl::TNoInterruptCleanup no_cleanup_;
   rtl::TTemporaryFile temporary_;
 };
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   try {
     rtl::TFile image = rtl::TFile::OpenRead(argv[2]);
-    rtl::TTemporaryFile output(argv[3]);
+    rtl::TNoInterruptCleanup no_cleanup;
+    rtl::TTemporaryFile output(argv[3], no_cleanup);
     std::unique_ptr<TImageSink> writer;
     if (format == "rvz") {
       TRvzSettings settings;

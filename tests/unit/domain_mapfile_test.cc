@@ -23,13 +23,14 @@ TEST(DomainMapfileTest, MarksTheAreasRoundedOutToSectorsAndTheRestUntried) {
       std::filesystem::temp_directory_path() /
       ("zolvane-domain-" + std::to_string(std::random_device()()) + ".map");
   TDomainAreas areas;
+  rtl::TNoInterruptCleanup no_cleanup;
   // In any order, overlapping and touching.
   areas.Add({0x9000, 0x9010});
   areas.Add({0, 0x48});
   areas.Add({0x8000, 0x8800});
   areas.Add({0x8100, 0x8200});
   areas.Add({0x20000, 0x20000});  // empty
-  areas.Write(path.string(), 0x30000, "1.0");
+  areas.Write(path.string(), 0x30000, "1.0", no_cleanup);
   EXPECT_EQ(ReadAll(path),
             "# Domain mapfile written by zolvane 1.0\n"
             "0x00000000     +               1\n"
@@ -46,7 +47,7 @@ TEST(DomainMapfileTest, MarksTheAreasRoundedOutToSectorsAndTheRestUntried) {
   EXPECT_EQ(map->MapEnd(), 0x30000u);
   // Areas past the end given reach as far as they go.
   areas.Add({0x40000, 0x40001});
-  areas.Write(path.string(), 0x30000, "1.0");
+  areas.Write(path.string(), 0x30000, "1.0", no_cleanup);
   EXPECT_EQ(TDamageMap::Load(path.string())->MapEnd(), 0x40800u);
   std::filesystem::remove(path);
 }

@@ -17,6 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the temporary files leave to the interrupt handlers.
+struct RecordedCleanup final : rtl::TInterruptCleanup {
+  void RemoveOnInterrupt(const char* path) override { removed = path; }
+  void StopRemovingOnInterrupt(const char* path) override {
+    if (removed == path) removed = nullptr;
+  }
+  void RenameOnInterrupt(const rtl::platform::TRenamedOnInterrupt* file) override {
+    renamed = file;
+  }
+
+  const char* removed = nullptr;
+  const rtl::platform::TRenamedOnInterrupt* renamed = nullptr;
+};
+
 class TemporaryFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -51,22 +65,25 @@ class TemporaryFileTest : public testing::Test {
 
   // The temporary file for `name`, `bytes` written and the file closed.
   std::unique_ptr<rtl::TTemporaryFile> Written(const std::string& name, const std::string& bytes) {
-    auto file = std::make_unique<rtl::TTemporaryFile>(Path(name));
+    auto file = std::make_unique<rtl::TTemporaryFile>(Path(name), cleanup_);
     file->File().Write(bytes.data(), bytes.size());
     file->File().Close();
     return file;
   }
 
   fs::path dir_;
+  RecordedCleanup cleanup_;
 };
 
 TEST_F(TemporaryFileTest, GivenUpItLeavesNothing) {
   { auto closed = Written("out.gcm", "new"); }
   {
-    rtl::TTemporaryFile open(Path("out.gcm"));
+    rtl::TTemporaryFile open(Path("out.gcm"), cleanup_);
     open.File().Write("x", 1);
   }
   EXPECT_EQ(Names(), std::set<std::string>{});
+  // Nothing left for an interruption to reach.
+  EXPECT_EQ(cleanup_.removed, nullptr);
 }
 
 TEST_F(TemporaryFileTest, RenameToGivesItTheNameWhateverFileHadIt) {
@@ -128,17 +145,18 @@ TEST_F(TemporaryFileTest, RenameToIfFreeKeepsWhateverHasTheName) {
 TEST_F(TemporaryFileTest, AnInterruptionRenamesARecordOfTheRun) {
   WriteFile("report.csv", "an earlier report");
   {
-    rtl::TTemporaryFile file(Path("report.csv"));
+    rtl::TTemporaryFile file(Path("report.csv"), cleanup_);
     file.File().Write("row 1\n", 6);
     file.RenameOnInterrupt(Path("report.csv"));
-    const rtl::platform::TRenamedOnInterrupt* renamed = rtl::platform::FileRenamedOnInterrupt();
-    ASSERT_NE(renamed, nullptr);
-    rtl::platform::RenameInterrupted(*renamed);
+    ASSERT_NE(cleanup_.renamed, nullptr);
+    EXPECT_EQ(cleanup_.removed, nullptr);  // renamed instead
+    rtl::platform::RenameInterrupted(*cleanup_.renamed);
     // The process ends here, closing the file, which Windows needs before
     // another handle may read it.
   }
   EXPECT_EQ(Names(), std::set<std::string>{"report.csv"});
   EXPECT_EQ(Read("report.csv"), "row 1\n");
+  EXPECT_EQ(cleanup_.renamed, nullptr);
 }
 
 }  // namespace
