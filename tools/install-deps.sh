@@ -15,6 +15,7 @@
 #   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler, and
 #              qemu-user to run it where the kernel runs no 32-bit programs
 #   --format   clang-format, for tools/check-format.sh
+#   --fuzz     clang 14 and its libFuzzer runtime, for fuzz/run.sh
 #   --deb      dpkg-dev and lintian, for packaging/make-deb and its test
 set -euo pipefail
 
@@ -54,12 +55,17 @@ for option in "$@"; do
       command -v qemu-i386 >/dev/null 2>&1 || packages+=(qemu-user)
       ;;
     --format) command -v clang-format >/dev/null 2>&1 || packages+=(clang-format) ;;
+    --fuzz)
+      command -v clang++-14 >/dev/null 2>&1 || packages+=(clang-14)
+      dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep 'ok installed' >/dev/null ||
+        packages+=(libclang-rt-14-dev)
+      ;;
     --deb)
       command -v dpkg-buildflags >/dev/null 2>&1 || packages+=(dpkg-dev)
       command -v lintian >/dev/null 2>&1 || packages+=(lintian)
       ;;
     *)
-      echo "usage: $0 [--tests] [--windows] [--i686] [--format] [--deb]" >&2
+      echo "usage: $0 [--tests] [--windows] [--i686] [--format] [--fuzz] [--deb]" >&2
       exit 2
       ;;
   esac
