@@ -2,7 +2,8 @@
 # Installs what building Zolvane and running the demo needs on Debian or
 # Ubuntu, when it is missing: a C++ compiler, CMake, GoogleTest (the build
 # makes the tests and the demo's fixture builder), nlohmann/json, zlib,
-# OpenSSL's libcrypto, expat, libzip and zstd. Options add more:
+# OpenSSL's libcrypto, libmd (MD5 and SHA-1 where OpenSSL is not; built here
+# too, for its tests), expat, libzip and zstd. Options add more:
 #   --tests    what the tests run besides the tool: groff (the man page),
 #              Python (the JSON listing), script(1) (pseudo terminals), zip
 #              (zipped DATs), GNU ddrescue (real mapfiles), and the GameCube
@@ -27,6 +28,7 @@ command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/nlohmann/json.hpp ] || packages+=(nlohmann-json3-dev)
 [ -f /usr/include/zlib.h ] || packages+=(zlib1g-dev)
 [ -f /usr/include/openssl/evp.h ] || packages+=(libssl-dev)
+[ -f /usr/include/sha1.h ] || packages+=(libmd-dev)
 [ -f /usr/include/expat.h ] || packages+=(libexpat1-dev)
 [ -f /usr/include/zip.h ] || packages+=(libzip-dev)
 [ -f /usr/include/zstd.h ] || packages+=(libzstd-dev)
