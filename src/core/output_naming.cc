@@ -5,7 +5,6 @@
 #include "core/titles.h"
 #include "disc/title_text.h"
 #include "rtl/text.h"
-#include "utils/path_utils.h"
 
 namespace {
 
@@ -166,6 +165,31 @@ std::string TOutputNames::FirstFree(
   } while (!IsFree(name, info));
   last_copy_of_name_.Set(first, copy);
   return name;
+}
+
+std::string CollapseBackslashes(std::string_view path, char separator) {
+  std::string working(path);
+  working += separator;
+  std::string result;
+  std::size_t start = 0;
+  // A network path (\\server\share) keeps its leading pair: one separator
+  // would make it a folder of the current drive.
+  if (working.size() > 2 && working[0] == separator && working[1] == separator &&
+      working[2] != separator) {
+    result.assign(2, separator);
+    start = 2;
+  }
+  bool previous_was_separator = start != 0;
+  for (char c : std::string_view(working).substr(start)) {
+    if (c == separator) {
+      if (!previous_was_separator) result += c;
+      previous_was_separator = true;
+    } else {
+      result += c;
+      previous_was_separator = false;
+    }
+  }
+  return result;
 }
 
 std::string MakeOutputPath(std::string_view relative_path, std::string_view output_dir,

@@ -105,6 +105,11 @@ class TOutputNames {
   std::optional<TOtherDisc> passed_over_;
 };
 
+// The path with one separator appended and every run of separators reduced
+// to one, so that it ends in exactly one; only the leading pair of a network
+// path stays. Nothing else is touched.
+std::string CollapseBackslashes(std::string_view path, char separator = rtl::kPathDelim);
+
 // The output directory joined with a relative output path ("/" between its
 // folders) by the platform's separator.
 std::string MakeOutputPath(std::string_view relative_path, std::string_view output_dir,
