@@ -7,14 +7,14 @@
 #include "app/command_line.h"
 #include "app/container_run.h"
 #include "app/csv_report.h"
-#include "app/image_result.h"
 #include "app/json_listing.h"
-#include "app/output_placement.h"
 #include "app/run.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "app/screens.h"
 #include "app/side_outputs.h"
+#include "core/image_result.h"
+#include "core/output_placement.h"
 
 namespace {
 
