@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/run.h"
-#include "gcmfile/image_sink.h"
 #include "io/byte_range.h"
+#include "io/image_sink.h"
 #include "verify/dat_verdict.h"
 
 // What the pipeline found, for the report and the JSON listing.

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 #include "rtl/files.h"
 
 class TCisoWriter : public TImageSink {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 #include "output/ordered_workers.h"
 #include "output/rvz_format.h"
 #include "output/rvz_group_encoder.h"

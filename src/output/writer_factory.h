@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 #include "output/rvz_settings.h"
 
 // What the command line tells the writers; each format takes its own part.
