@@ -9,11 +9,12 @@ namespace {
 
 class TSystemTemporary : public TOutputTemporary {
  public:
-  explicit TSystemTemporary(const std::string& path) : file_(path, rtl::InterruptCleanup()) {}
+  explicit TSystemTemporary(const std::string& path)
+      : file_(path, rtl::InterruptCleanup()), output_(file_.File()) {}
 
   std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
                                          const TWriterSettings& settings) override {
-    return format.make_writer(file_.File(), settings);
+    return format.make_writer(output_, settings);
   }
   void Close() override { file_.File().Close(); }
   void RenameTo(const std::string& path) override { file_.RenameTo(path); }
@@ -21,6 +22,7 @@ class TSystemTemporary : public TOutputTemporary {
 
  private:
   rtl::TTemporaryFile file_;
+  TFileOutput output_;
 };
 
 class TSystemDisk : public TOutputDisk {
