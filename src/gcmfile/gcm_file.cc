@@ -203,9 +203,8 @@ std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
   TDomainAreas touched;
   VisitImageAreas(info.Offset, [&](TByteRange area) {
     // The sectors it touches, whole, among the damaged ones.
-    const std::uint64_t first = area.start - area.start % kSectorSize;
-    const std::uint64_t reach =
-        area.end % kSectorSize == 0 ? area.end : area.end - area.end % kSectorSize + kSectorSize;
+    const std::uint64_t first = SectorFloor(area.start);
+    const std::uint64_t reach = SectorCeil(area.end);
     auto sector = std::lower_bound(
         sectors.begin(), sectors.end(), first,
         [](const TByteRange& range, std::uint64_t position) { return range.end <= position; });

@@ -24,11 +24,7 @@ std::string Block(std::uint64_t start, std::uint64_t end, char status) {
 
 void TDomainAreas::Add(TByteRange range) {
   if (range.start >= range.end) return;
-  range.start -= range.start % kSectorSize;
-  if (const std::uint64_t rest = range.end % kSectorSize; rest != 0) {
-    range.end = range.end > UINT64_MAX - kSectorSize ? UINT64_MAX : range.end - rest + kSectorSize;
-  }
-  areas_.push_back(range);
+  areas_.push_back({SectorFloor(range.start), SectorCeil(range.end)});
   if (areas_.size() >= std::max(kFirstJoin, 2 * joined_)) Join();
 }
 

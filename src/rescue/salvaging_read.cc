@@ -26,7 +26,7 @@ void ReadStretch(TByteSource& source, std::uint64_t base, std::uint8_t* buffer, 
     return;
   }
   for (std::uint64_t sector = start; sector < stop;) {
-    const std::uint64_t next = std::min(sector - sector % kSectorSize + kSectorSize, stop);
+    const std::uint64_t next = std::min(SectorFloor(sector) + kSectorSize, stop);
     std::uint8_t* at = buffer + (sector - base);
     const auto size = static_cast<std::size_t>(next - sector);
     int attempts = 0;

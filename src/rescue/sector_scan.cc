@@ -10,12 +10,6 @@ namespace {
 // the processor's caches.
 constexpr std::size_t kScanBlockSize = 1024 * 1024;
 
-std::uint64_t SectorCeil(std::uint64_t position) {
-  const std::uint64_t rest = position % kSectorSize;
-  return rest == 0 || position > UINT64_MAX - kSectorSize ? position
-                                                          : position - rest + kSectorSize;
-}
-
 // The bytes read so far that a later window may still need, from the next
 // sector start to offer, with room behind them for one more block.
 class TScanWindow {
@@ -117,7 +111,7 @@ void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t li
     }
     // Sector by sector, so that a bad one costs only the windows holding it.
     for (std::uint64_t at = position; at < position + count && scan.NextRead() == at;) {
-      const std::uint64_t next = std::min(at - at % kSectorSize + kSectorSize, position + count);
+      const std::uint64_t next = std::min(SectorFloor(at) + kSectorSize, position + count);
       std::size_t piece = static_cast<std::size_t>(next - at);
       std::uint8_t* into = scan.Room(piece);
       if (TryRead(source, at, into, piece, got)) {
