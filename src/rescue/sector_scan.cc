@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -73,18 +74,6 @@ class TScanWindow {
   std::uint64_t next_ = 0;  // the next sector start to offer
 };
 
-// Reads `count` bytes at `position` into `buffer`; false when they cannot be
-// read. Fewer come back only at the end of the data.
-bool TryRead(TByteSource& source, std::uint64_t position, std::uint8_t* buffer, std::size_t count,
-             std::size_t& got) {
-  try {
-    got = source.ReadAt(position, buffer, count);
-    return true;
-  } catch (const rtl::EInOutError&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t limit,
@@ -103,10 +92,9 @@ void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t li
     std::size_t count = static_cast<std::size_t>(
         std::min({read_end, bad.start, position + kScanBlockSize}) - position);
     std::uint8_t* room = scan.Room(count);
-    std::size_t got = 0;
-    if (TryRead(source, position, room, count, got)) {
-      scan.Took(got);
-      if (got < count) return;  // the data ended
+    if (const std::optional<std::size_t> got = TryReadAt(source, position, room, count)) {
+      scan.Took(*got);
+      if (*got < count) return;  // the data ended
       continue;
     }
     // Sector by sector, so that a bad one costs only the windows holding it.
@@ -114,9 +102,9 @@ void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t li
       const std::uint64_t next = std::min(SectorFloor(at) + kSectorSize, position + count);
       std::size_t piece = static_cast<std::size_t>(next - at);
       std::uint8_t* into = scan.Room(piece);
-      if (TryRead(source, at, into, piece, got)) {
-        scan.Took(got);
-        if (got < piece) return;
+      if (const std::optional<std::size_t> got = TryReadAt(source, at, into, piece)) {
+        scan.Took(*got);
+        if (*got < piece) return;
       } else {
         scan.Lost(next);
       }
