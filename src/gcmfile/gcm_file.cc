@@ -14,8 +14,6 @@
 
 namespace {
 
-const TDamageMap kNoDamage;
-
 // Where a scan looks for images: the table's 32-bit starts reach no further.
 constexpr std::uint64_t kScanLimit = std::uint64_t{1} << 32;
 
@@ -44,7 +42,7 @@ TGcmFile::TGcmFile(std::unique_ptr<TByteSource> source)
 }
 
 bool TGcmFile::IsMultiBoot() {
-  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  const TDamageMap& damage = Damage();
   head_error_code_ = damage.ReadErrorOf(0, LongestContainerMagic());
   if (head_error_code_ != 0) return false;
   format_ = RecogniseContainer(reader_);
@@ -52,7 +50,7 @@ bool TGcmFile::IsMultiBoot() {
 }
 
 int TGcmFile::WalkTable(const std::function<void(std::uint32_t start, std::size_t index)>& add) {
-  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  const TDamageMap& damage = Damage();
   for (std::size_t index = 0;; ++index) {
     const TByteRange entry = format_->EntryAt(index);
     if (const int code = damage.ReadErrorOf(entry.start, entry.Size()); code != 0) return code;
@@ -87,8 +85,8 @@ const TGcmList& TGcmFile::GetGcmList() {
 }
 
 void TGcmFile::ScanImages() {
-  ScanSectors(*FFile, damage_ ? *damage_ : kNoDamage, std::min(container_size_, kScanLimit),
-              kHeaderTestSize, [&](std::uint64_t position, const std::uint8_t* bytes) {
+  ScanSectors(*FFile, Damage(), std::min(container_size_, kScanLimit), kHeaderTestSize,
+              [&](std::uint64_t position, const std::uint8_t* bytes) {
                 if (!LooksLikeImageHeader(bytes)) return position + kSectorSize;
                 const auto start = static_cast<std::uint32_t>(position);
                 scanned_.push_back(start);
@@ -167,7 +165,7 @@ void TGcmFile::VisitImageAreas(std::uint32_t start,
 }
 
 void TGcmFile::VisitNeededAreas(const std::function<void(TByteRange area)>& add) {
-  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  const TDamageMap& damage = Damage();
   // The head up to where it stops, and the bad area it stops at.
   const auto add_head = [&](TByteRange stop) {
     add({0, stop.end});

@@ -165,6 +165,7 @@ class TGcmFile {
   // many times in a row, or a few in turn, analyses each about once.
   static constexpr std::size_t kRecentAnalyses = 64;
 
+  const TDamageMap& Damage() const { return damage_ ? *damage_ : TDamageMap::None(); }
   TGcmInfo RecordAt(std::size_t index);
   const TAnalysed& AnalysedAt(std::uint32_t start);
   // The read error of the first of the image's headers that lies in a bad

@@ -48,10 +48,9 @@ class TImageCopier {
   void Read(std::uint64_t position, std::size_t count) {
     try {
       if (salvaging_) {
-        static const TDamageMap kNoDamage;
         const auto unreadable =
-            ReadSalvaging(container_, settings_.damage ? *settings_.damage : kNoDamage, position,
-                          buffer_.data(), count);
+            ReadSalvaging(container_, settings_.damage ? *settings_.damage : TDamageMap::None(),
+                          position, buffer_.data(), count);
         for (const TByteRange& range : unreadable) AppendRange(report_.unreadable, range);
         return;
       }

@@ -218,6 +218,11 @@ class TMapfileParser {
   bool holds_rescue_states_ = false;
 };
 
+const TDamageMap& TDamageMap::None() {
+  static const TDamageMap none;
+  return none;
+}
+
 std::optional<TDamageMap> TDamageMap::Parse(std::string_view text) {
   TMapfileParser parser;
   parser.Feed(text);
