@@ -8,7 +8,7 @@
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/gcm_analysis.h"
 #include "io/byte_order.h"
-#include "rescue/domain_mapfile.h"
+#include "io/range_set.h"
 #include "rescue/sector_scan.h"
 #include "rtl/errors.h"
 
@@ -198,7 +198,7 @@ std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
                                                 const std::vector<TByteRange>& sectors) {
   std::vector<TByteRange> needed;
   if (sectors.empty()) return needed;
-  TDomainAreas touched;
+  TRangeSet touched;
   VisitImageAreas(info.Offset, [&](TByteRange area) {
     // The sectors it touches, whole, among the damaged ones.
     const std::uint64_t first = SectorFloor(area.start);
@@ -207,11 +207,12 @@ std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
         sectors.begin(), sectors.end(), first,
         [](const TByteRange& range, std::uint64_t position) { return range.end <= position; });
     for (; sector != sectors.end() && sector->start < reach; ++sector) {
-      touched.Add({std::max(sector->start, first), std::min(sector->end, reach)});
+      touched.Add(
+          {SectorFloor(std::max(sector->start, first)), SectorCeil(std::min(sector->end, reach))});
     }
   });
   // Cut back to the damaged bytes: areas were rounded out to sectors.
-  const std::vector<TByteRange>& areas = touched.Areas();
+  const std::vector<TByteRange>& areas = touched.Ranges();
   auto area = areas.begin();
   for (const TByteRange& sector : sectors) {
     while (area != areas.end() && area->end <= sector.start) ++area;
