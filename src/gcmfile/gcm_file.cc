@@ -223,6 +223,19 @@ std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
   return needed;
 }
 
+std::vector<TDiscExtent> TGcmFile::JunkAreas(const TGcmInfo& info) {
+  std::vector<TDiscExtent> data;
+  VisitFiles(info.Offset, [&](const TFstFile& file) {
+    data.push_back({file.offset, file.length});
+  });
+  return ::JunkAreas(std::move(data), info.HeaderSize);
+}
+
+TImageReader TGcmFile::ImageReader(const TGcmInfo& info, const TImageReadSettings& settings) {
+  return TImageReader(*FFile, container_size_, info, settings,
+                      settings.whole ? JunkAreas(info) : std::vector<TDiscExtent>{});
+}
+
 const TGcmFile::TAnalysed& TGcmFile::AnalysedAt(std::uint32_t start) {
   for (const TAnalysed& recent : recent_) {
     if (recent.filled && recent.start == start) return recent;
