@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zolvane needs on Debian or Ubuntu, when
 # it is missing: a C++ compiler, CMake, GoogleTest, nlohmann/json, zlib,
-# OpenSSL's libcrypto, expat, libzip, zstd, and the GameCube disc tools that check the
+# OpenSSL's libcrypto, libmd (MD5 and SHA-1 where OpenSSL is not; its tests run
+# here too), expat, libzip, zstd, and the GameCube disc tools that check the
 # images it writes (dolphin-emu's dolphin-tool, wit; without them those tests
 # are skipped). Options add more:
 #   --windows  the Windows build: the MinGW-w64 cross compiler, GoogleTest's
@@ -23,6 +24,7 @@ command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/nlohmann/json.hpp ] || packages+=(nlohmann-json3-dev)
 [ -f /usr/include/zlib.h ] || packages+=(zlib1g-dev)
 [ -f /usr/include/openssl/evp.h ] || packages+=(libssl-dev)
+[ -f /usr/include/sha1.h ] || packages+=(libmd-dev)
 [ -f /usr/include/expat.h ] || packages+=(libexpat1-dev)
 [ -f /usr/include/zip.h ] || packages+=(libzip-dev)
 [ -f /usr/include/zstd.h ] || packages+=(libzstd-dev)

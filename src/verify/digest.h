@@ -1,5 +1,6 @@
-// MD5 and SHA-1 through the system's own implementation: OpenSSL's libcrypto
-// on POSIX (it uses the processor's SHA instructions), CNG on Windows.
+// MD5 and SHA-1 through a library that the build picks (ZOLVANE_DIGEST):
+// OpenSSL's libcrypto on POSIX (it uses the processor's SHA instructions),
+// the system's CNG on Windows, or libmd where neither is (the browser).
 #ifndef ZOLVANE_VERIFY_DIGEST_H_
 #define ZOLVANE_VERIFY_DIGEST_H_
 
@@ -11,7 +12,7 @@ enum class TDigestKind { kMd5, kSha1 };
 
 class TDigest {
  public:
-  // Raises rtl::EInOutError when the system offers no such digest.
+  // Raises rtl::EInOutError when the library offers no such digest.
   explicit TDigest(TDigestKind kind);
   ~TDigest();
   TDigest(const TDigest&) = delete;

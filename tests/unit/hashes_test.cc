@@ -9,31 +9,21 @@
 #include <vector>
 
 #include "counting_thread_starter.h"
+#include "hash_vectors.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
 #include "recording_writer.h"
 
 namespace {
 
-// The values of Python's zlib.crc32, hashlib.md5 and hashlib.sha1.
-struct Expected {
-  const char* crc32;
-  const char* md5;
-  const char* sha1;
-};
+using hash_vectors::Expected;
+using hash_vectors::Pattern;
 
 void ExpectHashes(const THashes& hashes, std::uint64_t size, const Expected& expected) {
   EXPECT_EQ(hashes.size, size);
   EXPECT_EQ(hashes.crc32, expected.crc32);
   EXPECT_EQ(hashes.md5, expected.md5);
   EXPECT_EQ(hashes.sha1, expected.sha1);
-}
-
-// bytes((i * 7 + i // 256) % 256 for i in range(size))
-std::vector<std::uint8_t> Pattern(std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-  return bytes;
 }
 
 // Hashes `bytes` given in pieces of `piece` bytes.
@@ -46,29 +36,21 @@ THashes HashInPieces(const std::vector<std::uint8_t>& bytes, std::size_t piece) 
 }
 
 TEST(HasherTest, KnownValues) {
-  ExpectHashes(
-      THasher().Finish(), 0,
-      {"00000000", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709"});
+  ExpectHashes(THasher().Finish(), 0, hash_vectors::kEmpty);
   const std::string abc = "abc";
   THasher hasher;
   hasher.Update(abc.data(), abc.size());
-  ExpectHashes(
-      hasher.Finish(), 3,
-      {"352441c2", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"});
-  ExpectHashes(
-      HashInPieces(Pattern(1 << 20), 1 << 20), 1 << 20,
-      {"a2dcf263", "85bfb9943e6f0cb09f0f52679e9eac2b", "a7ccc30ac12dc8d83d6f612100bc4fc6ed0c5a12"});
+  ExpectHashes(hasher.Finish(), 3, hash_vectors::kAbc);
+  ExpectHashes(HashInPieces(Pattern(1 << 20), 1 << 20), 1 << 20, hash_vectors::kPatternMiB);
 }
 
 // More than the hasher holds at once, in pieces that straddle its buffers.
 TEST(HasherTest, ManyPiecesOfAnySize) {
-  const std::size_t size = 3 * (1 << 20) + 12345;
-  const Expected expected = {"f7441d98", "033143d6fa7140dc958d6aca00033888",
-                             "3d991aad52bd7f774d7a793dca3f8438866cfe1e"};
+  const std::size_t size = hash_vectors::kLongSize;
   const std::vector<std::uint8_t> bytes = Pattern(size);
   for (const std::size_t piece : {1000, 65536, 65537, 5 << 20}) {
     SCOPED_TRACE(piece);
-    ExpectHashes(HashInPieces(bytes, piece), size, expected);
+    ExpectHashes(HashInPieces(bytes, piece), size, hash_vectors::kPatternLong);
   }
   // 48 MiB: the buffers are filled again and again.
   THasher hasher;
@@ -77,13 +59,11 @@ TEST(HasherTest, ManyPiecesOfAnySize) {
 }
 
 TEST(HasherTest, Zeros) {
-  const std::uint64_t size = 5 * (1 << 20) + 3;
+  const std::uint64_t size = hash_vectors::kZerosSize;
   THasher hasher;
   hasher.UpdateZeros(2);
   hasher.UpdateZeros(size - 2);
-  ExpectHashes(
-      hasher.Finish(), size,
-      {"d398673f", "c5f14e7c85a8aa21a6378cc0cfe5e9b5", "b98f52ea2ef1a1ea089833c7b78820b4f872388a"});
+  ExpectHashes(hasher.Finish(), size, hash_vectors::kZeros);
 }
 
 TEST(HasherTest, DroppedUnfinishedItsThreadsEnd) {
@@ -116,9 +96,7 @@ TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
   writer.Finish(1000);
   EXPECT_EQ(inner.bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
   EXPECT_EQ(inner.finished_at, 1000u);
-  ExpectHashes(
-      writer.Hashes(), 1000,
-      {"f7d702dc", "bfd52f2b85d6f8487c27c1b4972f02ad", "90f4e87b2ec3e853d3ec31b13bddb1f6370500a6"});
+  ExpectHashes(writer.Hashes(), 1000, hash_vectors::kAbcPadded);
 }
 
 TEST(HashingWriterTest, HashesWithoutWriting) {
@@ -126,9 +104,7 @@ TEST(HashingWriterTest, HashesWithoutWriting) {
   THashingWriter writer(none);
   writer.Write("abc", 3);
   writer.Finish(3);
-  ExpectHashes(
-      writer.Hashes(), 3,
-      {"352441c2", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"});
+  ExpectHashes(writer.Hashes(), 3, hash_vectors::kAbc);
 }
 
 }  // namespace
