@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/byte_range.h"
+#include "io/range_set.h"
 #include "rtl/files.h"
 
 // How every domain mapfile written here starts, the version after it: what
@@ -22,7 +23,7 @@ class TDomainAreas {
   void Add(TByteRange range);
 
   // Every area added, sorted and joined.
-  const std::vector<TByteRange>& Areas();
+  const std::vector<TByteRange>& Areas() { return areas_.Ranges(); }
 
   // Writes the domain mapfile to `path`, whole or not at all (a temporary
   // file, renamed): areas "+", the rest "?", from 0 to `end` or the last
@@ -32,10 +33,7 @@ class TDomainAreas {
              rtl::TInterruptCleanup& cleanup);
 
  private:
-  void Join();
-
-  std::vector<TByteRange> areas_;
-  std::size_t joined_ = 0;  // how many areas were left the last time they were joined
+  TRangeSet areas_;
 };
 
 #endif  // ZOLVANE_RESCUE_DOMAIN_MAPFILE_H_
