@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no image %s\n", argv[2]);
       return 2;
     }
-    TSystemOutputDisk disk;
+    // No interrupt handlers here to remove a temporary file.
+    rtl::TNoInterruptCleanup no_cleanup;
+    TSystemOutputDisk disk(no_cleanup);
     TImageRun run(&disk, argv[3]);
     const TImageSettings settings;
     run.BeginContainer(container, settings);

@@ -15,6 +15,7 @@
 #include "app/side_outputs.h"
 #include "core/image_result.h"
 #include "core/output_placement.h"
+#include "rtl/process.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int ExitCode(const std::vector<TCommandResult>& results, bool images_handled) {
 int RunContainers(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
   const TCommandRow& command = *options.command;
   const std::vector<TContainerPath>& containers = paths.containers;
-  TSystemOutputDisk disk;
+  TSystemOutputDisk disk(rtl::InterruptCleanup());
   TRunShared shared(TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir));
   shared.several_containers = containers.size() > 1;
   std::string container_path;

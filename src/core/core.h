@@ -4,7 +4,8 @@
 //
 //   TGcmFile container(std::make_unique<TFileSource>(path));
 //   if (!container.IsMultiBoot()) ...;
-//   TSystemOutputDisk disk;
+//   rtl::TNoInterruptCleanup no_cleanup;  // or the front end's own
+//   TSystemOutputDisk disk(no_cleanup);
 //   TImageRun run(&disk, output_dir);
 //   TImageSettings settings;  // layout, format, --full, hashes...
 //   run.BeginContainer(container, settings);

@@ -3,14 +3,13 @@
 #include "rtl/directories.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
-#include "rtl/process.h"
 
 namespace {
 
 class TSystemTemporary : public TOutputTemporary {
  public:
-  explicit TSystemTemporary(const std::string& path)
-      : file_(path, rtl::InterruptCleanup()), output_(file_.File()) {}
+  TSystemTemporary(const std::string& path, rtl::TInterruptCleanup& cleanup)
+      : file_(path, cleanup), output_(file_.File()) {}
 
   std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
                                          const TWriterSettings& settings) override {
@@ -44,7 +43,7 @@ void TSystemOutputDisk::RemoveEmptyFolder(const std::string& path) noexcept {
 }
 
 std::unique_ptr<TOutputTemporary> TSystemOutputDisk::CreateTemporary(const std::string& path) {
-  return std::make_unique<TSystemTemporary>(path);
+  return std::make_unique<TSystemTemporary>(path, cleanup_);
 }
 
 std::string TSystemOutputDisk::ReadFirstBytes(const std::string& path, std::size_t count) {

@@ -10,6 +10,7 @@
 
 #include "io/image_sink.h"
 #include "output/writer_factory.h"
+#include "rtl/files.h"
 
 // A file being written that takes its name only when complete; removed when
 // dropped before it was renamed. Failures raise rtl::EInOutError.
@@ -49,15 +50,22 @@ class TOutputDisk {
   virtual std::string ReadFirstBytes(const std::string& path, std::size_t count) = 0;
 };
 
-// The system's own file system, through the run-time layer.
+// The system's own file system, through the run-time layer. Its temporary
+// files report to the front end's `cleanup` what an interruption of the
+// process must remove.
 class TSystemOutputDisk : public TOutputDisk {
  public:
+  explicit TSystemOutputDisk(rtl::TInterruptCleanup& cleanup) : cleanup_(cleanup) {}
+
   bool Exists(const std::string& path) override;
   bool IsPlainFile(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   void RemoveEmptyFolder(const std::string& path) noexcept override;
   std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override;
   std::string ReadFirstBytes(const std::string& path, std::size_t count) override;
+
+ private:
+  rtl::TInterruptCleanup& cleanup_;
 };
 
 #endif  // ZOLVANE_CORE_OUTPUT_DISK_H_
