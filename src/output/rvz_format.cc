@@ -30,7 +30,7 @@ void PutSha1(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out) {
 
 std::vector<std::uint8_t> RawDataTable(std::uint64_t iso_size, std::uint32_t groups) {
   std::vector<std::uint8_t> table(kRawDataEntrySize);
-  PutBigEndian64(&table[0x00], kDiscHeadSize);
+  PutBigEndian64(table.data(), kDiscHeadSize);
   PutBigEndian64(&table[0x08], std::max<std::uint64_t>(iso_size, kDiscHeadSize) - kDiscHeadSize);
   PutBigEndian32(&table[0x10], 0);  // its first group
   PutBigEndian32(&table[0x14], groups);
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> EncodeHeaders(const Headers& headers) {
   PutBigEndian32(disc + 0xD0, headers.groups_size);
   // zstd keeps no settings of its own here: compr_data stays empty.
 
-  std::uint8_t* head = &bytes[0];
+  std::uint8_t* head = bytes.data();
   std::memcpy(head, "RVZ\x01", 4);
   PutBigEndian32(head + 0x04, kVersion);
   PutBigEndian32(head + 0x08, kVersionCompatible);
