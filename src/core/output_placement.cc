@@ -1,5 +1,6 @@
 #include "core/output_placement.h"
 
+#include <ranges>
 #include <vector>
 
 #include "core/output_naming.h"
@@ -20,9 +21,7 @@ class TOutputFolders {
   }
   ~TOutputFolders() {
     if (kept_) return;
-    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
-      disk_.RemoveEmptyFolder(*folder);
-    }
+    for (const std::string& folder : std::views::reverse(made_)) disk_.RemoveEmptyFolder(folder);
   }
   TOutputFolders(const TOutputFolders&) = delete;
   TOutputFolders& operator=(const TOutputFolders&) = delete;
