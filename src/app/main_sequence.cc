@@ -7,12 +7,12 @@
 #include "app/command_line.h"
 #include "app/container_run.h"
 #include "app/csv_report.h"
-#include "app/domain_file.h"
 #include "app/json_listing.h"
 #include "app/run.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "app/screens.h"
+#include "app/side_outputs.h"
 #include "core/image_result.h"
 #include "core/output_placement.h"
 
@@ -48,7 +48,8 @@ int ExitCode(const std::vector<TCommandResult>& results, bool images_handled) {
 int RunContainers(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
   const TCommandRow& command = *options.command;
   const std::vector<TContainerPath>& containers = paths.containers;
-  TRunShared shared;
+  TSystemOutputDisk disk;
+  TRunShared shared(TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir));
   shared.several_containers = containers.size() > 1;
   std::string container_path;
   TRunSummary summary;
@@ -120,7 +121,7 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
   if (options.layout == TLayout::kGames && !options.format->loaders_read) {
     printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
   }
-  if (const int refused = RefuseDomainFile(printer, options); refused != 0) return refused;
+  if (const int refused = RefuseSideOutputs(printer, options); refused != 0) return refused;
   try {
     return RunContainers(printer, options, std::get<TCheckedPaths>(checked));
   } catch (const EOutputIsContainer& refusal) {

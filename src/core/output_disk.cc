@@ -8,11 +8,11 @@ namespace {
 
 class TSystemTemporary : public TOutputTemporary {
  public:
-  explicit TSystemTemporary(const std::string& path) : file_(path) {}
+  explicit TSystemTemporary(const std::string& path) : file_(path), output_(file_.File()) {}
 
   std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
                                          const TWriterSettings& settings) override {
-    return format.make_writer(file_.File(), settings);
+    return format.make_writer(output_, settings);
   }
   void Close() override { file_.File().Close(); }
   void RenameTo(const std::string& path) override { file_.RenameTo(path); }
@@ -20,29 +20,31 @@ class TSystemTemporary : public TOutputTemporary {
 
  private:
   rtl::TTemporaryFile file_;
-};
-
-class TSystemDisk : public TOutputDisk {
- public:
-  bool Exists(const std::string& path) override {
-    return rtl::FileExists(path) || rtl::DirectoryExists(path);
-  }
-  bool IsPlainFile(const std::string& path) override { return rtl::IsPlainFile(path); }
-  bool MakeFolder(const std::string& path) override { return rtl::MakeDirectory(path); }
-  void RemoveEmptyFolder(const std::string& path) noexcept override {
-    rtl::RemoveEmptyDirectory(path);
-  }
-  std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override {
-    return std::make_unique<TSystemTemporary>(path);
-  }
-  std::string ReadFirstBytes(const std::string& path, std::size_t count) override {
-    return rtl::ReadFirstBytes(path, count);
-  }
+  TFileOutput output_;
 };
 
 }  // namespace
 
-TOutputDisk& SystemOutputDisk() {
-  static TSystemDisk disk;
-  return disk;
+bool TSystemOutputDisk::Exists(const std::string& path) {
+  return rtl::FileExists(path) || rtl::DirectoryExists(path);
+}
+
+bool TSystemOutputDisk::IsPlainFile(const std::string& path) {
+  return rtl::IsPlainFile(path);
+}
+
+bool TSystemOutputDisk::MakeFolder(const std::string& path) {
+  return rtl::MakeDirectory(path);
+}
+
+void TSystemOutputDisk::RemoveEmptyFolder(const std::string& path) noexcept {
+  rtl::RemoveEmptyDirectory(path);
+}
+
+std::unique_ptr<TOutputTemporary> TSystemOutputDisk::CreateTemporary(const std::string& path) {
+  return std::make_unique<TSystemTemporary>(path);
+}
+
+std::string TSystemOutputDisk::ReadFirstBytes(const std::string& path, std::size_t count) {
+  return rtl::ReadFirstBytes(path, count);
 }

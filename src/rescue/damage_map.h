@@ -33,6 +33,8 @@ class TDamageMap {
  public:
   // No damage at all: the map of a run without a mapfile.
   TDamageMap() = default;
+  // One such map, for readers given none.
+  static const TDamageMap& None();
 
   // The map that a mapfile's text describes; none when the text is no
   // mapfile. Blocks may come in any order; where they overlap, a byte is
@@ -74,10 +76,6 @@ class TDamageMap {
   // The end of the map's last block: what it covers, finished or not.
   std::uint64_t MapEnd() const { return map_end_; }
 
-  // True when the map holds a state other than finished and not tried: a
-  // rescue's own mapfile, where a domain mapfile holds only those two.
-  bool HoldsRescueStates() const { return holds_rescue_states_; }
-
   // Every unreadable byte, as sorted ranges that neither overlap nor touch;
   // the last one of a mapfile's map runs to UINT64_MAX.
   const std::vector<TByteRange>& BadRanges() const { return bad_; }
@@ -89,7 +87,6 @@ class TDamageMap {
   // The bytes of "-" blocks, sorted and joined; all of them are in bad_.
   std::vector<TByteRange> failed_;
   std::uint64_t map_end_ = 0;
-  bool holds_rescue_states_ = false;
   std::uint64_t data_end_ = UINT64_MAX;
 };
 
