@@ -1,6 +1,5 @@
 #include "core/output_placement.h"
 
-#include <ranges>
 #include <vector>
 
 #include "core/output_naming.h"
@@ -21,7 +20,9 @@ class TOutputFolders {
   }
   ~TOutputFolders() {
     if (kept_) return;
-    for (const std::string& folder : std::views::reverse(made_)) disk_.RemoveEmptyFolder(folder);
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+      disk_.RemoveEmptyFolder(*folder);
+    }
   }
   TOutputFolders(const TOutputFolders&) = delete;
   TOutputFolders& operator=(const TOutputFolders&) = delete;
