@@ -57,7 +57,7 @@ bool TImagePipeline::ReadsData() const {
 TImageSink& TImagePipeline::Writer(TImageSink* output) {
   TState& state = *state_;
   TImageSink* top = output != nullptr ? output : &state.none;
-  if (state.checks.hashed) top = &state.hashing.emplace(*top);
+  if (state.checks.hashed) top = &state.hashing.emplace(*top, state.run.options.writer.threading);
   if (state.checks.made_whole) {
     // Junk lies between the disc's data: its files, and the system areas.
     std::vector<TDiscExtent> data;

@@ -12,6 +12,9 @@
 #include "formats/junk_disc.h"
 #include "formats/scratch_file.h"
 #include "formats/write_through.h"
+#ifdef ZOLVANE_THREADS
+#include "counting_thread_starter.h"
+#endif
 
 namespace {
 
@@ -28,8 +31,8 @@ Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
 // The image written through the writer in pieces of `piece` bytes, ended at
 // `size`; the RVZ file it gave.
 Bytes WriteRvz(const Bytes& image, std::size_t piece, std::uint64_t size, TRvzSettings settings,
-               formats::ScratchFile& out) {
-  TRvzWriter writer(out.File(), settings);
+               formats::ScratchFile& out, const rtl::TThreading& threading = {}) {
+  TRvzWriter writer(out.File(), settings, threading);
   formats::WriteThrough(writer, image, size, piece);
   return out.Contents();
 }
@@ -81,6 +84,22 @@ TEST(RvzWriterTest, GivesBackTheImageFollowedByZeros) {
     EXPECT_TRUE(iso == expected);
   }
 }
+
+#ifdef ZOLVANE_THREADS
+TEST(RvzWriterTest, TheCallingThreadWritesTheSameBytesAndStartsNoThread) {
+  const Bytes disc = formats::WithJunk(FixtureDisc(), (4 << 20) + 5);
+  const std::uint64_t size = disc.size() + 3 * kChunk + 17;
+  const TRvzSettings settings{5, 0x8000, 3};
+  TCountingStarter threads;
+  formats::ScratchFile on_threads;
+  formats::ScratchFile on_caller;
+  const Bytes expected = WriteRvz(disc, 5000, size, settings, on_threads);
+  const Bytes rvz =
+      WriteRvz(disc, 5000, size, settings, on_caller, rtl::TThreading{false, threads.Starter()});
+  EXPECT_TRUE(rvz == expected);
+  EXPECT_EQ(threads.started, 0);
+}
+#endif
 
 TEST(RvzWriterTest, StoresGroupsOfZerosAsNothing) {
   // 64 MiB of zeros written, then a few bytes, then zeros up to a whole
