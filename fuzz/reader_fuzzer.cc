@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/gcm_report.h"
-#include "app/output_naming.h"
+#include "core/output_naming.h"
 #include "disc/title_text.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"

@@ -20,11 +20,8 @@ shift || true
 installed=$(dpkg-query -W -f='${Status}\n' clang-14 libclang-rt-14-dev 2>/dev/null |
   grep -c 'ok installed' || true)
 if [ "$installed" -ne 2 ]; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
-    clang-14 libclang-rt-14-dev
+  echo "fuzz/run.sh needs clang-14 and libclang-rt-14-dev: tools/install-deps.sh --fuzz installs them" >&2
+  exit 1
 fi
 
 build=build-fuzz

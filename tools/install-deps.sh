@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what building and testing Zolvane needs on Debian or Ubuntu, when
-# it is missing: a C++ compiler, CMake, GoogleTest, nlohmann/json, zlib,
-# OpenSSL's libcrypto, libmd (MD5 and SHA-1 where OpenSSL is not; its tests run
-# here too), expat, libzip, zstd, and the GameCube disc tools that check the
-# images it writes (dolphin-emu's dolphin-tool, wit; without them those tests
-# are skipped). Options add more:
+# Installs what building Zolvane and running the demo needs on Debian or
+# Ubuntu, when it is missing: a C++ compiler, CMake, GoogleTest (the build
+# makes the tests and the demo's fixture builder), nlohmann/json, zlib,
+# OpenSSL's libcrypto, libmd (MD5 and SHA-1 where OpenSSL is not; built here
+# too, for its tests), expat, libzip and zstd. Options add more:
+#   --tests    what the tests run besides the tool: groff (the man page),
+#              Python (the JSON listing), script(1) (pseudo terminals), zip
+#              (zipped DATs), GNU ddrescue (real mapfiles), and the GameCube
+#              disc tools that check the images it writes (dolphin-emu's
+#              dolphin-tool, wit; without them those tests are skipped)
 #   --windows  the Windows build: the MinGW-w64 cross compiler, GoogleTest's
 #              sources (compiled for Windows), zlib for MinGW, dpkg-dev (for
 #              the library sources that tools/build-windows-deps.sh builds)
@@ -12,12 +16,12 @@
 #   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler, and
 #              qemu-user to run it where the kernel runs no 32-bit programs
 #   --format   clang-format, for tools/check-format.sh
+#   --fuzz     clang 14 and its libFuzzer runtime, for fuzz/run.sh
 #   --deb      dpkg-dev and lintian, for packaging/make-deb and its test
 set -euo pipefail
 
 packages=()
 command -v cmake >/dev/null 2>&1 || packages+=(cmake)
-command -v groff >/dev/null 2>&1 || packages+=(groff-base)  # the man page check
 command -v g++ >/dev/null 2>&1 || packages+=(g++)
 command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/gtest/gtest.h ] || packages+=(libgtest-dev)
@@ -28,14 +32,18 @@ command -v make >/dev/null 2>&1 || packages+=(make)
 [ -f /usr/include/expat.h ] || packages+=(libexpat1-dev)
 [ -f /usr/include/zip.h ] || packages+=(libzip-dev)
 [ -f /usr/include/zstd.h ] || packages+=(libzstd-dev)
-command -v python3 >/dev/null 2>&1 || packages+=(python3)  # checks the JSON listing
-command -v script >/dev/null 2>&1 || packages+=(bsdutils)  # pseudo-terminal tests
-command -v zip >/dev/null 2>&1 || packages+=(zip)  # DATs zipped as Redump ships them
-command -v dolphin-tool >/dev/null 2>&1 || [ -x /usr/games/dolphin-tool ] || packages+=(dolphin-emu)
-command -v wit >/dev/null 2>&1 || packages+=(wit)
-command -v ddrescue >/dev/null 2>&1 || packages+=(gddrescue)  # real mapfiles of rescues
 for option in "$@"; do
   case $option in
+    --tests)
+      command -v groff >/dev/null 2>&1 || packages+=(groff-base)
+      command -v python3 >/dev/null 2>&1 || packages+=(python3)
+      command -v script >/dev/null 2>&1 || packages+=(bsdutils)
+      command -v zip >/dev/null 2>&1 || packages+=(zip)
+      command -v ddrescue >/dev/null 2>&1 || packages+=(gddrescue)
+      command -v dolphin-tool >/dev/null 2>&1 || [ -x /usr/games/dolphin-tool ] ||
+        packages+=(dolphin-emu)
+      command -v wit >/dev/null 2>&1 || packages+=(wit)
+      ;;
     --windows)
       command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || packages+=(g++-mingw-w64-x86-64-posix)
       [ -f /usr/src/googletest/CMakeLists.txt ] || packages+=(googletest)
@@ -49,12 +57,17 @@ for option in "$@"; do
       command -v qemu-i386 >/dev/null 2>&1 || packages+=(qemu-user)
       ;;
     --format) command -v clang-format >/dev/null 2>&1 || packages+=(clang-format) ;;
+    --fuzz)
+      command -v clang++-14 >/dev/null 2>&1 || packages+=(clang-14)
+      dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep 'ok installed' >/dev/null ||
+        packages+=(libclang-rt-14-dev)
+      ;;
     --deb)
       command -v dpkg-buildflags >/dev/null 2>&1 || packages+=(dpkg-dev)
       command -v lintian >/dev/null 2>&1 || packages+=(lintian)
       ;;
     *)
-      echo "usage: $0 [--windows] [--i686] [--format] [--deb]" >&2
+      echo "usage: $0 [--tests] [--windows] [--i686] [--format] [--fuzz] [--deb]" >&2
       exit 2
       ;;
   esac

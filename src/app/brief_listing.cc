@@ -1,7 +1,7 @@
 #include "app/brief_listing.h"
 
 #include "app/image_lines.h"
-#include "app/titles.h"
+#include "core/titles.h"
 
 std::string BriefLine(const TImageResult& result, bool terminal) {
   const TGcmInfo& info = result.info;

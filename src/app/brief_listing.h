@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/image_result.h"
+#include "core/image_result.h"
 
 // "#N  <ID6>  <region>  disc <d+1>  rev <v>  <extracted length>  <title>",
 // "  (incomplete)" after an image that lacks data; for an image that cannot

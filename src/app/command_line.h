@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/command_table.h"
-#include "app/output_naming.h"
+#include "core/output_naming.h"
 
 // Everything the command line asks for; not changed after parsing.
 struct TOptions {

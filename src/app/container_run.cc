@@ -5,8 +5,8 @@
 #include "app/domain_file.h"
 #include "app/image_lines.h"
 #include "app/json_listing.h"
-#include "app/output_placement.h"
 #include "app/screens.h"
+#include "core/output_placement.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
 #ifdef ZOLVANE_DISC_FEATURES
@@ -161,8 +161,19 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   }
   const bool table_damaged = WarnOnTable(printer, container, images.size());
   if (!command.for_scripts) printer.WriteLn();
-  const TCommandResult result = command.run(TRun{options, paths, printer, &container, damage_map,
-                                                 shared.dat.get(), &shared, container_path});
+  TImageSettings settings;
+  settings.full = options.full;
+  settings.hash = options.hash;
+  settings.dat = shared.dat.get();
+  settings.salvage = options.salvage;
+  settings.damage = damage_map;
+  settings.format = options.format;
+  settings.writer = options.writer;
+  settings.layout = options.layout;
+  settings.skip_existing = options.skip_existing;
+  if (shared.lists_every_file) settings.listed_files = SIZE_MAX;
+  const TCommandResult result = command.run(
+      TRun{options, paths, printer, &container, &shared, container_path, std::move(settings)});
   return table_damaged && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage
                                                           : result;
 }

@@ -2,9 +2,9 @@
 #include "app/commands.h"
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
-#include "app/image_reading.h"
-#include "app/output_placement.h"
 #include "app/progress_line.h"
+#include "core/image_reading.h"
+#include "core/output_placement.h"
 #include "gcmfile/container_format.h"
 
 namespace {
@@ -21,7 +21,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   if (result.headers_unreadable) return result;
   TLinePrinter& printer = run.printer;
   ShowGcmInfo(printer, info);
-  TImagePipeline pipeline(run, info);
+  TImagePipeline pipeline(run.settings, *run.container, info);
   TOutputDisk& disk = *run.shared->disk;
   TPlacement placement;
   placement.output_dir = run.paths.output_dir;
@@ -61,7 +61,7 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
     placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
       const auto writer = file.MakeWriter(*run.options.format, run.options.writer);
       copy = run.container->CopyImage(info, pipeline.Writer(writer.get()),
-                                      CopySettingsFor(run, pipeline),
+                                      CopySettingsFor(run.settings, pipeline),
                                       [&](std::uint64_t copied, std::uint64_t total) {
                                         if (!run.options.quiet) progress.Update(copied, total);
                                       });
@@ -87,7 +87,8 @@ TImageResult ExtractImage(const TRun& run, const TGcmInfo& info, TMissingFiles& 
   if (result.written && placement.earlier_output_alike && placed.kept_name.empty()) {
     written.emplace(BytesKey(result.checks), placed.name);
   }
-  AddDamage(result, run, copy.unreadable, pipeline, ListedFiles(run));
+  AddDamage(result, run.settings, *run.container, copy.unreadable, pipeline,
+            run.settings.listed_files);
   return result;
 }
 
@@ -108,7 +109,7 @@ TCommandResult Outcome(bool damaged) {
 TCommandResult RunExtractAll(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TMissingFiles missing(ListedFiles(run));
+  TMissingFiles missing(run.settings.listed_files);
   for (const TGcmInfo info : run.container->GetGcmList()) {
     damaged = HandleImage(run, info, missing) || damaged;
   }
@@ -130,6 +131,6 @@ TCommandResult RunExtractOne(const TRun& run) {
     const TGcmInfo before = images[i];
     if (before.ReadErrorCode == 0) run.shared->names->NameFor(before);
   }
-  TMissingFiles missing(ListedFiles(run));
+  TMissingFiles missing(run.settings.listed_files);
   return Outcome(HandleImage(run, images[index], missing));
 }

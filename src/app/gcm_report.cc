@@ -1,6 +1,6 @@
 #include "app/gcm_report.h"
 
-#include "app/titles.h"
+#include "core/titles.h"
 #include "rtl/text.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "app/image_reading.h"
-#include "app/titles.h"
+#include "core/image_reading.h"
+#include "core/titles.h"
 #include "rescue/damage_map.h"
 #include "rtl/errors.h"
 
@@ -177,4 +177,20 @@ void WriteImageEnd(TLinePrinter& printer, const TImageResult& result) {
     }
   }
   printer.WriteLn();
+}
+
+std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer) {
+  if (!checks.hashed || checks.crc32.empty()) return "";
+  std::string line = "  CRC32 " + checks.crc32 + "  MD5 " + checks.md5 + "  SHA-1 " + checks.sha1;
+  if (!checks.dat_asked) return line;
+  const std::string name = printer.Shown(checks.dat.name);
+  switch (checks.dat.kind) {
+    case TDatVerdict::TKind::kMatch:
+      return line + "  matches \"" + name + "\"";
+    case TDatVerdict::TKind::kPartial:
+      return line + "  partial match \"" + name + "\" (" + checks.dat.DifferText() + " differ)";
+    case TDatVerdict::TKind::kNone:
+      break;
+  }
+  return line + "  no match in the DAT";
 }

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/image_result.h"
 #include "app/line_printer.h"
 #include "app/run.h"
+#include "core/image_result.h"
 
 // The run-time error's message as a warning quotes it; the mapfile's own
 // codes too.
@@ -36,6 +36,11 @@ void WriteSelection(const TRun& run);
 // "Dumping to "<name>"... [copied/total] - N%", rewritten after every block.
 void WriteProgress(TLinePrinter& printer, const std::string& shown_name, std::uint64_t copied,
                    std::uint64_t total);
+
+// The line after an image's done line (or -t line) that gives its hashes and
+// what the DAT says of them, its names as standard output may show them;
+// empty when nothing was hashed.
+std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer);
 
 // What ends an image's block: "Skipping ..." or the done line for a copy,
 // then the hash line and the warnings; for an image whose headers cannot be

@@ -4,8 +4,8 @@
 
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
-#include "app/image_reading.h"
-#include "app/titles.h"
+#include "core/image_reading.h"
+#include "core/titles.h"
 #include "disc/title_text.h"
 #include "rtl/errors.h"
 
@@ -87,10 +87,11 @@ constexpr std::size_t kListedJsonFiles = 10000;
 TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
   TImageResult result = AnalysedResult(info, *run.container, missing);
   if (result.headers_unreadable) return result;
-  TImagePipeline pipeline(run, info);
+  TImagePipeline pipeline(run.settings, *run.container, info);
   if (pipeline.ReadsData()) {
     try {
-      ReadThrough(run, info, pipeline, [](std::uint64_t, std::uint64_t) {});
+      ReadThrough(run.settings, *run.container, info, pipeline,
+                  [](std::uint64_t, std::uint64_t) {});
     } catch (const EImageReadError& error) {
       result.read_error_code = error.Code();
     }
@@ -101,7 +102,8 @@ TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& mi
       info, dat.kind == TDatVerdict::TKind::kMatch ? std::string_view(dat.name) : "");
   // Unread, it has no hashes.
   if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, run, MappedDamage(run, info), pipeline, kListedJsonFiles);
+  AddDamage(result, run.settings, *run.container, MappedDamage(run.settings, *run.container, info),
+            pipeline, kListedJsonFiles);
   return result;
 }
 
@@ -201,7 +203,8 @@ TCommandResult RunJson(const TRun& run) {
       const TImageResult result = JsonResult(run, images[index], missing);
       // At the depth of the document's images, as one dump of it indents them.
       std::string lines =
-          "    " + ImageObject(result, run.damage != nullptr || run.options.salvage).dump(2);
+          "    " +
+          ImageObject(result, run.settings.damage != nullptr || run.settings.salvage).dump(2);
       for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 5) {
         lines.insert(at + 1, "    ");
       }

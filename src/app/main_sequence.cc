@@ -8,13 +8,13 @@
 #include "app/container_run.h"
 #include "app/csv_report.h"
 #include "app/domain_file.h"
-#include "app/image_result.h"
 #include "app/json_listing.h"
-#include "app/output_placement.h"
 #include "app/run.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "app/screens.h"
+#include "core/image_result.h"
+#include "core/output_placement.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 
 #include "app/command_line.h"
 #include "app/line_printer.h"
-#include "app/output_disk.h"
-#include "app/output_naming.h"
+#include "core/image_settings.h"
+#include "core/output_disk.h"
+#include "core/output_naming.h"
 #include "gcmfile/gcm_file.h"
 
 class TDatFile;
@@ -56,14 +57,12 @@ struct TRun {
   // The open container, its magic tested; null for the commands that need
   // none.
   TGcmFile* container;
-  // The bad areas of the container that --map gives; null without one.
-  const TDamageMap* damage = nullptr;
-  // The DAT file that --dat gives; null without one.
-  const TDatFile* dat = nullptr;
   // What the run's containers share; null for the commands that need none.
   TRunShared* shared = nullptr;
   // The container's path as typed.
   std::string_view container_path = {};
+  // What is done with each image, as the options say.
+  TImageSettings settings = {};
 };
 
 #endif  // ZOLVANE_APP_RUN_H_

@@ -1,7 +1,7 @@
 #include "app/run_report.h"
 
 #include "app/csv_report.h"
-#include "app/titles.h"
+#include "core/titles.h"
 #include "disc/gcm_layout.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/image_result.h"
+#include "core/image_result.h"
 
 // The report's header row.
 const std::vector<std::string>& ReportColumns();

@@ -1,6 +1,6 @@
 #include "app/run_summary.h"
 
-#include "app/titles.h"
+#include "core/titles.h"
 #include "rtl/files.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/image_result.h"
 #include "app/line_printer.h"
+#include "core/image_result.h"
 
 class TRunSummary {
  public:

@@ -3,9 +3,9 @@
 
 #include "app/commands.h"
 #include "app/image_lines.h"
-#include "app/image_reading.h"
 #include "app/progress_line.h"
-#include "app/titles.h"
+#include "core/image_reading.h"
+#include "core/titles.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
   TImageResult result = AnalysedResult(info, *run.container, missing);
   if (result.headers_unreadable) return result;
   TLinePrinter& printer = run.printer;
-  TImagePipeline pipeline(run, info);
-  std::vector<TByteRange> unreadable = MappedDamage(run, info);
+  TImagePipeline pipeline(run.settings, *run.container, info);
+  std::vector<TByteRange> unreadable = MappedDamage(run.settings, *run.container, info);
   if (pipeline.ReadsData()) {
     // The image's own line then takes its place.
     const bool show_progress = printer.IsTerminal() && !run.options.quiet;
@@ -30,9 +30,11 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
       printer.WriteLn(line);
     });
     try {
-      unreadable = ReadThrough(run, info, pipeline, [&](std::uint64_t copied, std::uint64_t total) {
-                     if (show_progress) progress.Update(copied, total);
-                   }).unreadable;
+      unreadable = ReadThrough(run.settings, *run.container, info, pipeline,
+                               [&](std::uint64_t copied, std::uint64_t total) {
+                                 if (show_progress) progress.Update(copied, total);
+                               })
+                       .unreadable;
     } catch (const EImageReadError& error) {
       result.read_error_code = error.Code();
     }
@@ -41,7 +43,7 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& mis
   }
   result.checks = pipeline.Checks();
   if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, run, unreadable, pipeline, ListedFiles(run));
+  AddDamage(result, run.settings, *run.container, unreadable, pipeline, run.settings.listed_files);
   return result;
 }
 
@@ -87,7 +89,7 @@ TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0, without_match = 0;
-  TMissingFiles missing(ListedFiles(run));
+  TMissingFiles missing(run.settings.listed_files);
   for (const TGcmInfo info : images) {
     std::size_t progress_width = 0;
     const TImageResult result = TestImage(run, info, missing, progress_width);
@@ -100,7 +102,8 @@ TCommandResult RunTest(const TRun& run) {
   run.printer.WriteLn();
   std::string last =
       std::to_string(images.size()) + " image(s) tested, " + std::to_string(damaged) + " damaged";
-  if (run.dat != nullptr) last += ", " + std::to_string(without_match) + " without a DAT match";
+  if (run.settings.dat != nullptr)
+    last += ", " + std::to_string(without_match) + " without a DAT match";
   run.printer.WriteLn(last + ".");
   return damaged == 0 && without_match == 0 ? TCommandResult::kDone
                                             : TCommandResult::kDoneWithDamage;

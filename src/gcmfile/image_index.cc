@@ -4,10 +4,6 @@
 
 namespace {
 
-// Entries that wait before a merge: at least this many, and an eighth of the
-// index, so that merging costs a few moves per start in all.
-constexpr std::size_t kSmallestBatch = std::size_t{1} << 16;
-
 // In a waiting entry, the top bit of its number: its start is named again.
 constexpr std::uint32_t kNamedAgain = 0x80000000u;
 
@@ -26,7 +22,7 @@ void TImageIndex::Add(std::uint32_t start, std::int32_t number) {
     seen = start;
     recent_again_[hash] = false;
   }
-  const std::size_t batch = std::max(kSmallestBatch, starts_.size() / 8);
+  const std::size_t batch = std::max(smallest_batch_, starts_.size() / 8);
   if (added_.size() >= batch) Merge();
   if (added_.capacity() < batch) added_.reserve(batch);
   // By start, then by entry: one word sorts fastest.

@@ -15,6 +15,12 @@
 
 class TImageIndex {
  public:
+  // Entries wait for a merge until there are at least `smallest_batch` of
+  // them and an eighth of the index, so that merging costs a few moves per
+  // start in all. Tests make it small, to merge often with few entries.
+  explicit TImageIndex(std::size_t smallest_batch = std::size_t{1} << 16)
+      : smallest_batch_(smallest_batch) {}
+
   // Adds the table entry `number` (from 1) naming the image at `start`;
   // entries come in table order.
   void Add(std::uint32_t start, std::int32_t number);
@@ -33,6 +39,8 @@ class TImageIndex {
 
  private:
   static constexpr unsigned kRecentBits = 12;
+
+  std::size_t smallest_batch_;
 
   struct TStart {
     std::uint32_t start;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/output_naming.h"
 #include "bounds/heap_meter.h"
+#include "core/output_naming.h"
 #include "fixture/gcm_fixture.h"
 #include "gcmfile/gcm_file.h"
 #include "rescue/damage_map.h"

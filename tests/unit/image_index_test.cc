@@ -35,14 +35,15 @@ TEST(ImageIndexTest, NextStartAboveAnyWithItsFirstEntry) {
 TEST(ImageIndexTest, ManyBatchesKeepEachStartOnceWithItsFirstEntry) {
   // Starts from a range small enough that they repeat across the batches
   // merged, and large enough that the recent starts forget them; the
-  // second entry names the first one's start again at once.
-  for (const std::uint32_t range : {1000u, 100000u, 1000000u, 2000000u}) {
-    TImageIndex index;
+  // second entry names the first one's start again at once. Small batches
+  // merge hundreds of times, and grow with the index.
+  for (const std::uint32_t range : {1000u, 10000u, 40000u, 100000u}) {
+    TImageIndex index(64);
     std::map<std::uint32_t, std::int32_t> first;
     std::map<std::uint32_t, int> entries;
     std::mt19937 random(range);
     std::uint32_t start = 0;
-    for (std::int32_t number = 1; number <= 600000; ++number) {
+    for (std::int32_t number = 1; number <= 40000; ++number) {
       if (number != 2) start = 1 + random() % range;
       index.Add(start, number);
       first.emplace(start, number);

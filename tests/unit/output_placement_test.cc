@@ -1,4 +1,4 @@
-#include "app/output_placement.h"
+#include "core/output_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/output_disk.h"
+#include "core/output_disk.h"
 #include "output/null_writer.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"

@@ -1,7 +1,7 @@
 // A title as the user sees it: decoded by the image's region, and harmless on
 // a terminal.
-#ifndef ZOLVANE_APP_TITLES_H_
-#define ZOLVANE_APP_TITLES_H_
+#ifndef ZOLVANE_CORE_TITLES_H_
+#define ZOLVANE_CORE_TITLES_H_
 
 #include <string>
 #include <string_view>
@@ -25,4 +25,4 @@ std::string HeaderText(std::string_view bytes, bool terminal = false);
 // The region letter as -j gives it.
 std::string RegionText(const TGcmInfo& info, bool terminal = false);
 
-#endif  // ZOLVANE_APP_TITLES_H_
+#endif  // ZOLVANE_CORE_TITLES_H_

@@ -1,4 +1,4 @@
-#include "app/image_result.h"
+#include "core/image_result.h"
 
 #include "disc/gcm_layout.h"
 

@@ -1,8 +1,8 @@
 // Names taken in an output directory, each with a small value, kept as
 // 64-bit hashes rather than as text, so that a container of millions of
 // images fits in a few bytes an image.
-#ifndef ZOLVANE_APP_NAME_TABLE_H_
-#define ZOLVANE_APP_NAME_TABLE_H_
+#ifndef ZOLVANE_CORE_NAME_TABLE_H_
+#define ZOLVANE_CORE_NAME_TABLE_H_
 
 #include <cstdint>
 #include <string_view>
@@ -78,4 +78,4 @@ class TNameTable {
   std::size_t expected_;
 };
 
-#endif  // ZOLVANE_APP_NAME_TABLE_H_
+#endif  // ZOLVANE_CORE_NAME_TABLE_H_

@@ -1,4 +1,4 @@
-#include "app/titles.h"
+#include "core/titles.h"
 
 #include "disc/gcm_layout.h"
 #include "disc/title_text.h"

@@ -1,8 +1,8 @@
-#include "app/output_naming.h"
+#include "core/output_naming.h"
 
 #include <algorithm>
 
-#include "app/titles.h"
+#include "core/titles.h"
 #include "disc/title_text.h"
 #include "rtl/text.h"
 #include "utils/path_utils.h"

@@ -1,8 +1,8 @@
-#include "app/output_placement.h"
+#include "core/output_placement.h"
 
 #include <vector>
 
-#include "app/output_naming.h"
+#include "core/output_naming.h"
 #include "rtl/errors.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/image_pipeline.h"
+#include "core/image_pipeline.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,7 +25,8 @@ std::string NotWholeReason(const TGcmInfo& info) {
 }  // namespace
 
 struct TImagePipeline::TState {
-  const TRun& run;
+  const TImageSettings& settings;
+  TGcmFile& container;
   const TGcmInfo& info;
   TImageChecks checks;
   TNullWriter none;
@@ -34,14 +35,15 @@ struct TImagePipeline::TState {
   std::vector<TDiscExtent> junk_areas;
 };
 
-TImagePipeline::TImagePipeline(const TRun& run, const TGcmInfo& info)
-    : state_(new TState{run, info, {}, {}, {}, {}, {}}) {
+TImagePipeline::TImagePipeline(const TImageSettings& settings, TGcmFile& container,
+                               const TGcmInfo& info)
+    : state_(new TState{settings, container, info, {}, {}, {}, {}, {}}) {
   TImageChecks& checks = state_->checks;
-  checks.whole_asked = run.options.full;
+  checks.whole_asked = settings.full;
   if (checks.whole_asked) checks.not_whole_reason = NotWholeReason(info);
   checks.made_whole = checks.whole_asked && checks.not_whole_reason.empty();
-  checks.hashed = run.options.hash || run.dat != nullptr;
-  checks.dat_asked = run.dat != nullptr;
+  checks.hashed = settings.hash || settings.dat != nullptr;
+  checks.dat_asked = settings.dat != nullptr;
 }
 
 TImagePipeline::~TImagePipeline() = default;
@@ -57,11 +59,11 @@ bool TImagePipeline::ReadsData() const {
 TImageSink& TImagePipeline::Writer(TImageSink* output) {
   TState& state = *state_;
   TImageSink* top = output != nullptr ? output : &state.none;
-  if (state.checks.hashed) top = &state.hashing.emplace(*top, state.run.options.writer.threading);
+  if (state.checks.hashed) top = &state.hashing.emplace(*top, state.settings.writer.threading);
   if (state.checks.made_whole) {
     // Junk lies between the disc's data: its files, and the system areas.
     std::vector<TDiscExtent> data;
-    state.run.container->VisitFiles(state.info.Offset, [&](const TFstFile& file) {
+    state.container.VisitFiles(state.info.Offset, [&](const TFstFile& file) {
       data.push_back({file.offset, file.length});
     });
     const std::uint64_t fst_end = std::uint64_t{state.info.HeaderSize};
@@ -80,8 +82,9 @@ const TImageChecks& TImagePipeline::Checks() {
     state.checks.md5 = hashes.md5;
     state.checks.sha1 = hashes.sha1;
     state.checks.size = hashes.size;
-    if (state.run.dat != nullptr) {
-      state.checks.dat = state.run.dat->Check(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
+    if (state.settings.dat != nullptr) {
+      state.checks.dat =
+          state.settings.dat->Check(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
     }
   }
   return state.checks;
@@ -103,20 +106,4 @@ std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>& unreada
     }
   }
   return count;
-}
-
-std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer) {
-  if (!checks.hashed || checks.crc32.empty()) return "";
-  std::string line = "  CRC32 " + checks.crc32 + "  MD5 " + checks.md5 + "  SHA-1 " + checks.sha1;
-  if (!checks.dat_asked) return line;
-  const std::string name = printer.Shown(checks.dat.name);
-  switch (checks.dat.kind) {
-    case TDatVerdict::TKind::kMatch:
-      return line + "  matches \"" + name + "\"";
-    case TDatVerdict::TKind::kPartial:
-      return line + "  partial match \"" + name + "\" (" + checks.dat.DifferText() + " differ)";
-    case TDatVerdict::TKind::kNone:
-      break;
-  }
-  return line + "  no match in the DAT";
 }

@@ -1,8 +1,8 @@
 // What became of one image of a run, as a value: the listing, the test
 // lines, the JSON document, the summary and the report all read this one
 // record, made as the image ends and then let go.
-#ifndef ZOLVANE_APP_IMAGE_RESULT_H_
-#define ZOLVANE_APP_IMAGE_RESULT_H_
+#ifndef ZOLVANE_CORE_IMAGE_RESULT_H_
+#define ZOLVANE_CORE_IMAGE_RESULT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/image_pipeline.h"
-#include "app/output_naming.h"
+#include "core/image_pipeline.h"
+#include "core/output_naming.h"
 #include "gcmfile/gcm_info.h"
 #include "io/byte_range.h"
 #include "rescue/damage_map.h"
@@ -98,4 +98,4 @@ bool MissesDat(const TImageResult& result);
 // ... and it was hashed short of a whole disc, which is all a DAT lists.
 bool MissesDatAsPartOfADisc(const TImageResult& result);
 
-#endif  // ZOLVANE_APP_IMAGE_RESULT_H_
+#endif  // ZOLVANE_CORE_IMAGE_RESULT_H_

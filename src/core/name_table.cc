@@ -1,4 +1,4 @@
-#include "app/name_table.h"
+#include "core/name_table.h"
 
 #include "disc/title_text.h"
 #include "rtl/text.h"

@@ -1,6 +1,6 @@
 // Built without whole discs, hashes and DAT files, whose options are then
 // unknown: the bytes go straight to the output.
-#include "app/image_pipeline.h"
+#include "core/image_pipeline.h"
 #include "output/null_writer.h"
 
 struct TImagePipeline::TState {
@@ -8,7 +8,8 @@ struct TImagePipeline::TState {
   TNullWriter none;
 };
 
-TImagePipeline::TImagePipeline(const TRun&, const TGcmInfo&) : state_(new TState) {}
+TImagePipeline::TImagePipeline(const TImageSettings&, TGcmFile&, const TGcmInfo&)
+    : state_(new TState) {}
 
 TImagePipeline::~TImagePipeline() = default;
 
@@ -30,8 +31,4 @@ const TImageChecks& TImagePipeline::Checks() {
 
 std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>&) const {
   return 0;
-}
-
-std::string HashLine(const TImageChecks&, const TLinePrinter&) {
-  return "";
 }

@@ -2,8 +2,8 @@
 // a whole disc's junk restored (--full), hashes taken (--hash) and checked
 // against a DAT file (--dat), then the output format's writer, or nothing
 // when the image is only read (-t, -j).
-#ifndef ZOLVANE_APP_IMAGE_PIPELINE_H_
-#define ZOLVANE_APP_IMAGE_PIPELINE_H_
+#ifndef ZOLVANE_CORE_IMAGE_PIPELINE_H_
+#define ZOLVANE_CORE_IMAGE_PIPELINE_H_
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "core/image_settings.h"
+#include "gcmfile/gcm_file.h"
 #include "gcmfile/image_sink.h"
 #include "io/byte_range.h"
 #include "verify/dat_verdict.h"
@@ -30,7 +31,7 @@ struct TImageChecks {
 
 class TImagePipeline {
  public:
-  TImagePipeline(const TRun& run, const TGcmInfo& info);
+  TImagePipeline(const TImageSettings& settings, TGcmFile& container, const TGcmInfo& info);
   ~TImagePipeline();
   TImagePipeline(const TImagePipeline&) = delete;
   TImagePipeline& operator=(const TImagePipeline&) = delete;
@@ -52,9 +53,4 @@ class TImagePipeline {
   std::unique_ptr<TState> state_;
 };
 
-// The line after an image's done line (or -t line) that gives its hashes and
-// what the DAT says of them, its names as standard output may show them;
-// empty when nothing was hashed.
-std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer);
-
-#endif  // ZOLVANE_APP_IMAGE_PIPELINE_H_
+#endif  // ZOLVANE_CORE_IMAGE_PIPELINE_H_

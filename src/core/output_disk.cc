@@ -1,4 +1,4 @@
-#include "app/output_disk.h"
+#include "core/output_disk.h"
 
 #include "rtl/directories.h"
 #include "rtl/errors.h"

@@ -1,19 +1,15 @@
 // What the commands learn of an image beyond its analysis: the files that
 // damage touches, and its bytes read through the pipeline without writing.
-#ifndef ZOLVANE_APP_IMAGE_READING_H_
-#define ZOLVANE_APP_IMAGE_READING_H_
+#ifndef ZOLVANE_CORE_IMAGE_READING_H_
+#define ZOLVANE_CORE_IMAGE_READING_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "app/image_pipeline.h"
-#include "app/image_result.h"
-#include "app/run.h"
+#include "core/image_pipeline.h"
+#include "core/image_result.h"
 #include "gcmfile/image_copy.h"
-
-// Continuation lines of a warning name at most this many files.
-constexpr std::size_t kListedFiles = 10;
 
 // The files whose data overlaps one of the sorted container `ranges` (the
 // first `listed` of them, and how many), read one at a time, so that a table
@@ -21,10 +17,6 @@ constexpr std::size_t kListedFiles = 10;
 // read.
 TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<TByteRange>& ranges,
                   std::size_t listed = kListedFiles);
-
-// How many files of each list an image's result names: every one for the
-// report, else what the warnings show.
-std::size_t ListedFiles(const TRun& run);
 
 // The files that the container's end cuts from the images of one container,
 // kept for the table entries that repeat an image.
@@ -47,22 +39,24 @@ TImageResult AnalysedResult(const TGcmInfo& info, TGcmFile& container, TMissingF
 
 // The bad areas of the map that the image's data lies in, as a listing
 // judges a rescue before anything is read.
-std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info);
+std::vector<TByteRange> MappedDamage(const TImageSettings& settings, const TGcmFile& container,
+                                     const TGcmInfo& info);
 
 // How the run's copies read the container.
-TCopySettings CopySettingsFor(const TRun& run, const TImagePipeline& pipeline);
+TCopySettings CopySettingsFor(const TImageSettings& settings, const TImagePipeline& pipeline);
 
 // Reads the image through `pipeline` as a copy would, keeping nothing: for
 // the hashes. Raises EImageReadError where the container cannot be read.
-TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& pipeline,
-                        const TCopyProgress& progress);
+TCopyReport ReadThrough(const TImageSettings& settings, TGcmFile& container, const TGcmInfo& info,
+                        TImagePipeline& pipeline, const TCopyProgress& progress);
 
 // The damage that `unreadable` names in `result`: the sectors of it that
 // the image needs (elsewhere it damages no file), told apart as --map tells
 // them, the files they touch, and its junk sectors restored when the
 // pipeline made a whole disc.
 // `listed`: how many of those files it names.
-void AddDamage(TImageResult& result, const TRun& run, const std::vector<TByteRange>& unreadable,
-               const TImagePipeline& pipeline, std::size_t listed);
+void AddDamage(TImageResult& result, const TImageSettings& settings, TGcmFile& container,
+               const std::vector<TByteRange>& unreadable, const TImagePipeline& pipeline,
+               std::size_t listed);
 
-#endif  // ZOLVANE_APP_IMAGE_READING_H_
+#endif  // ZOLVANE_CORE_IMAGE_READING_H_

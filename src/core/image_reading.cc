@@ -1,4 +1,4 @@
-#include "app/image_reading.h"
+#include "core/image_reading.h"
 
 #include <algorithm>
 
@@ -21,10 +21,6 @@ TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<T
   } catch (const rtl::EInOutError&) {
   }
   return list;
-}
-
-std::size_t ListedFiles(const TRun& run) {
-  return run.shared->lists_every_file ? SIZE_MAX : kListedFiles;
 }
 
 const TFileList& TMissingFiles::Of(TGcmFile& container, const TGcmInfo& info) {
@@ -52,34 +48,36 @@ TImageResult AnalysedResult(const TGcmInfo& info, TGcmFile& container, TMissingF
   return result;
 }
 
-std::vector<TByteRange> MappedDamage(const TRun& run, const TGcmInfo& info) {
-  if (run.damage == nullptr) return {};
-  const std::uint64_t size = run.container->Size();
+std::vector<TByteRange> MappedDamage(const TImageSettings& settings, const TGcmFile& container,
+                                     const TGcmInfo& info) {
+  if (settings.damage == nullptr) return {};
+  const std::uint64_t size = container.Size();
   const std::uint64_t held = size > info.Offset ? size - info.Offset : 0;
-  return run.damage->UnreadableSectors(info.Offset, std::min(info.ExtractedSize, held));
+  return settings.damage->UnreadableSectors(info.Offset, std::min(info.ExtractedSize, held));
 }
 
-TCopySettings CopySettingsFor(const TRun& run, const TImagePipeline& pipeline) {
+TCopySettings CopySettingsFor(const TImageSettings& settings, const TImagePipeline& pipeline) {
   TCopySettings copy;
-  copy.salvage = run.options.salvage;
-  copy.damage = run.damage;
+  copy.salvage = settings.salvage;
+  copy.damage = settings.damage;
   copy.whole_size = pipeline.WholeSize();
   return copy;
 }
 
-TCopyReport ReadThrough(const TRun& run, const TGcmInfo& info, TImagePipeline& pipeline,
-                        const TCopyProgress& progress) {
-  return run.container->CopyImage(info, pipeline.Writer(nullptr), CopySettingsFor(run, pipeline),
-                                  progress);
+TCopyReport ReadThrough(const TImageSettings& settings, TGcmFile& container, const TGcmInfo& info,
+                        TImagePipeline& pipeline, const TCopyProgress& progress) {
+  return container.CopyImage(info, pipeline.Writer(nullptr), CopySettingsFor(settings, pipeline),
+                             progress);
 }
 
-void AddDamage(TImageResult& result, const TRun& run, const std::vector<TByteRange>& damage,
-               const TImagePipeline& pipeline, std::size_t listed) {
+void AddDamage(TImageResult& result, const TImageSettings& settings, TGcmFile& container,
+               const std::vector<TByteRange>& damage, const TImagePipeline& pipeline,
+               std::size_t listed) {
   static const TDamageMap kNoDamage;
-  std::vector<TByteRange> unreadable = run.container->NeededSectors(result.info, damage);
+  std::vector<TByteRange> unreadable = container.NeededSectors(result.info, damage);
   if (unreadable.empty()) return;
-  result.sector_counts = (run.damage ? *run.damage : kNoDamage).CountSectors(unreadable);
-  result.damaged_files = FilesIn(*run.container, result.info, unreadable, listed);
+  result.sector_counts = (settings.damage ? *settings.damage : kNoDamage).CountSectors(unreadable);
+  result.damaged_files = FilesIn(container, result.info, unreadable, listed);
   if (pipeline.WholeSize() != 0) result.junk_sectors = pipeline.JunkSectors(unreadable);
   result.unreadable = std::move(unreadable);
 }

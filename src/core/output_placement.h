@@ -2,15 +2,15 @@
 // (--skip-existing), its folders made (and removed again when the copy
 // fails), written whole into a temporary file, never onto the container,
 // and renamed; a damaged copy never replaces a file of its name.
-#ifndef ZOLVANE_APP_OUTPUT_PLACEMENT_H_
-#define ZOLVANE_APP_OUTPUT_PLACEMENT_H_
+#ifndef ZOLVANE_CORE_OUTPUT_PLACEMENT_H_
+#define ZOLVANE_CORE_OUTPUT_PLACEMENT_H_
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "app/output_disk.h"
-#include "app/output_naming.h"
+#include "core/output_disk.h"
+#include "core/output_naming.h"
 
 // Raised when the output path names the open container itself, or a file
 // that starts like a container; nothing is left written.
@@ -71,4 +71,4 @@ std::string IncompleteName(const std::string& relative_path, int copy = 1);
 std::optional<TDiscIdentity> OtherDiscAt(TOutputDisk& disk, const std::string& path,
                                          const TDiscIdentity& image);
 
-#endif  // ZOLVANE_APP_OUTPUT_PLACEMENT_H_
+#endif  // ZOLVANE_CORE_OUTPUT_PLACEMENT_H_

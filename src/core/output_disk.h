@@ -1,8 +1,8 @@
 // The file system the outputs go to, as placing them needs it: one real one
 // over the run-time layer, and a recording one in the tests, so that the
 // rules of naming and placing outputs are tested without a disk.
-#ifndef ZOLVANE_APP_OUTPUT_DISK_H_
-#define ZOLVANE_APP_OUTPUT_DISK_H_
+#ifndef ZOLVANE_CORE_OUTPUT_DISK_H_
+#define ZOLVANE_CORE_OUTPUT_DISK_H_
 
 #include <cstddef>
 #include <memory>
@@ -52,4 +52,4 @@ class TOutputDisk {
 // The disk of the process, through the run-time layer.
 TOutputDisk& SystemOutputDisk();
 
-#endif  // ZOLVANE_APP_OUTPUT_DISK_H_
+#endif  // ZOLVANE_CORE_OUTPUT_DISK_H_

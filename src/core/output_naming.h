@@ -1,6 +1,6 @@
 // Names and places of the extracted images.
-#ifndef ZOLVANE_APP_OUTPUT_NAMING_H_
-#define ZOLVANE_APP_OUTPUT_NAMING_H_
+#ifndef ZOLVANE_CORE_OUTPUT_NAMING_H_
+#define ZOLVANE_CORE_OUTPUT_NAMING_H_
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/name_table.h"
+#include "core/name_table.h"
 #include "disc/disc_identity.h"
 #include "gcmfile/gcm_info.h"
 #include "output/writer_factory.h"
@@ -110,4 +110,4 @@ class TOutputNames {
 std::string MakeOutputPath(std::string_view relative_path, std::string_view output_dir,
                            char separator = rtl::kPathDelim);
 
-#endif  // ZOLVANE_APP_OUTPUT_NAMING_H_
+#endif  // ZOLVANE_CORE_OUTPUT_NAMING_H_
