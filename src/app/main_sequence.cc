@@ -7,12 +7,12 @@
 #include "app/command_line.h"
 #include "app/container_run.h"
 #include "app/csv_report.h"
-#include "app/domain_file.h"
 #include "app/json_listing.h"
 #include "app/run.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "app/screens.h"
+#include "app/side_outputs.h"
 #include "core/image_result.h"
 #include "core/output_placement.h"
 
@@ -120,7 +120,7 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
   if (options.layout == TLayout::kGames && !options.format->loaders_read) {
     printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
   }
-  if (const int refused = RefuseDomainFile(printer, options); refused != 0) return refused;
+  if (const int refused = RefuseSideOutputs(printer, options); refused != 0) return refused;
   try {
     return RunContainers(printer, options, std::get<TCheckedPaths>(checked));
   } catch (const EOutputIsContainer& refusal) {

@@ -117,7 +117,6 @@ class TMapfileParser {
     map.bad_.shrink_to_fit();
     map.failed_ = std::move(failed_);
     map.map_end_ = map_end_;
-    map.holds_rescue_states_ = holds_rescue_states_;
     return map;
   }
 
@@ -155,20 +154,14 @@ class TMapfileParser {
     field_count_ = 0;
   }
 
-  // current_pos current_status [current_pass]; only whether the status
-  // belongs to a rescue matters here.
+  // current_pos current_status [current_pass]; checked, not kept.
   bool TakeStatus() {
     seen_status_ = true;
     if (!ParseInteger(fields_[0], kLargestPosition) || field_count_ < 2 ||
         !IsStatus(fields_[1], "?*/-FG+") || (field_count_ == 3 && !IsPositiveDecimal(fields_[2]))) {
       return false;
     }
-    NoteStatus(fields_[1]);
     return true;
-  }
-
-  void NoteStatus(const std::string& status) {
-    holds_rescue_states_ = holds_rescue_states_ || (status != "+" && status != "?");
   }
 
   // pos size status
@@ -178,7 +171,6 @@ class TMapfileParser {
     const auto size = ParseInteger(fields_[1], kLargestPosition);
     if (!position || !size || *size > kLargestPosition - *position) return false;
     const TByteRange block{*position, *position + *size};
-    NoteStatus(fields_[2]);
     map_end_ = std::max(map_end_, block.end);
     if (fields_[2] == "+") {
       AddBlock(finished_, finished_in_order_, block);
@@ -225,7 +217,6 @@ class TMapfileParser {
   bool unfinished_in_order_ = true;
   bool failed_in_order_ = true;
   std::uint64_t map_end_ = 0;
-  bool holds_rescue_states_ = false;
 };
 
 std::optional<TDamageMap> TDamageMap::Parse(std::string_view text) {

@@ -74,10 +74,6 @@ class TDamageMap {
   // The end of the map's last block: what it covers, finished or not.
   std::uint64_t MapEnd() const { return map_end_; }
 
-  // True when the map holds a state other than finished and not tried: a
-  // rescue's own mapfile, where a domain mapfile holds only those two.
-  bool HoldsRescueStates() const { return holds_rescue_states_; }
-
   // Every unreadable byte, as sorted ranges that neither overlap nor touch;
   // the last one of a mapfile's map runs to UINT64_MAX.
   const std::vector<TByteRange>& BadRanges() const { return bad_; }
@@ -89,7 +85,6 @@ class TDamageMap {
   // The bytes of "-" blocks, sorted and joined; all of them are in bad_.
   std::vector<TByteRange> failed_;
   std::uint64_t map_end_ = 0;
-  bool holds_rescue_states_ = false;
   std::uint64_t data_end_ = UINT64_MAX;
 };
 

@@ -53,7 +53,7 @@ void TDomainAreas::Write(const std::string& path, std::uint64_t end, std::string
   rtl::TFile& file = temporary.File();
   // ddrescue refuses a domain mapfile without its status line, and one
   // whose blocks leave gaps.
-  std::string text = "# Domain mapfile written by zolvane " + std::string(version) +
+  std::string text = std::string(kDomainMapfileMark) + std::string(version) +
                      "\n0x00000000     +               1\n";
   std::uint64_t done = 0;
   const auto add = [&](std::uint64_t stop, char status) {

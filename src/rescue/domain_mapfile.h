@@ -11,6 +11,10 @@
 
 #include "io/byte_range.h"
 
+// How every domain mapfile written here starts, the version after it: what
+// tells one from a rescue's own mapfile, which must never be replaced.
+inline constexpr std::string_view kDomainMapfileMark = "# Domain mapfile written by zolvane ";
+
 class TDomainAreas {
  public:
   // Adds the bytes of `range`, rounded out to whole sectors; in any order.

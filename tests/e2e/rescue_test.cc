@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "e2e/expected_output.h"
 #include "e2e/test_files.h"
@@ -225,6 +226,60 @@ TEST_F(RescueTest, TheDomainNeverReplacesAnInputOrARescuesMapfile) {
   // A domain mapfile of an earlier round is replaced.
   ASSERT_EQ(Run({"-t", "rescued.gcm", "--map", "rescued.map", "--domain", "d.map"}).exit_code, 3);
   EXPECT_EQ(Run({"-t", "rescued.gcm", "--map", "rescued.map", "--domain", "d.map"}).exit_code, 3);
+}
+
+TEST_F(RescueTest, TheDomainReplacesOnlyADomainMapfileThatThisToolWrote) {
+  // A first pass that stops early: its mapfile holds finished and untried
+  // areas only, as a domain mapfile does.
+  ASSERT_EQ(RunProgram({"ddrescue", "-q", "-s", "0x9000", "disc.img", "rescued.gcm", "rescued.map"},
+                       dir_.Root())
+                .exit_code,
+            0);
+  std::istringstream map(Read("rescued.map"));
+  std::string bare;  // the same map without its comment lines
+  for (std::string line; std::getline(map, line);) {
+    if (line[0] != '#') bare += line + "\n";
+  }
+  e2e::WriteFile(dir_.Path("bare.map"), bare);
+  std::filesystem::copy_file(dir_.Path("disc.img"), dir_.Path("other.gcm"));
+  e2e::WriteFile(dir_.Path("notes.txt"), "disc 1: rescued twice\n");
+  e2e::MakeDirectory(dir_.Path("folder"));
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string error;
+  } cases[] = {
+      {{"-t", "--domain", "rescued.map", "rescued.gcm"},
+       1,
+       "\"rescued.map\" is a ddrescue rescue mapfile; not replaced."},
+      {{"-l", "--domain", "bare.map", "rescued.gcm"},
+       1,
+       "\"bare.map\" is a ddrescue rescue mapfile; not replaced."},
+      {{"-t", "--map", "rescued.map", "--domain", "./rescued.map", "rescued.gcm"},
+       255,
+       "Output file \"./rescued.map\" is also given as --map."},
+      // The option takes the next word: a container of the shelf.
+      {{"-l", "--domain", "other.gcm", "disc.img"},
+       255,
+       "Output file \"other.gcm\" exists and is not a domain mapfile that this tool wrote; not "
+       "replaced."},
+      {{"-t", "disc.img", "--domain", "notes.txt"},
+       255,
+       "Output file \"notes.txt\" exists and is not a domain mapfile that this tool wrote; not "
+       "replaced."},
+      {{"-t", "disc.img", "--domain", "folder"},
+       255,
+       "Output file \"folder\" exists and is not a domain mapfile that this tool wrote; not "
+       "replaced."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ToolRun run = Run(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.out, e2e::Banner() + "Error: " + c.error + " Stop.\n");
+    EXPECT_EQ(e2e::TakeSnapshot(dir_.Root()), before);
+  }
 }
 
 TEST_F(RescueTest, TheScanFindsImagesThatTheTableDoesNotList) {

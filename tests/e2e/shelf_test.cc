@@ -186,6 +186,36 @@ TEST_F(ShelfTest, TheReportHoldsWhatTheJsonDocumentSaysOfEveryImage) {
   }
 }
 
+TEST_F(ShelfTest, AReportReplacesOnlyAReportThatThisToolWrote) {
+  ASSERT_EQ(Run({"-a", "one.gcm", "out", "--quiet"}).exit_code, 0);
+  e2e::WriteFile(dir_.Path("empty.csv"), "");
+  const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
+  const struct {
+    std::vector<std::string> args;
+    const char* refused;  // as the refusal names it
+  } cases[] = {
+      // The option takes the next word: a shell's pattern hands it a container.
+      {{"-t", "--report", "one.gcm", "cut.gcm"}, "one.gcm"},
+      {{"-a", "cut.gcm", "out", "--report", "out/first.gcm"}, "out/first.gcm"},
+      {{"-t", "cut.gcm", "--report", "empty.csv"}, "empty.csv"},
+      {{"-t", "cut.gcm", "--report", "out"}, "out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ToolRun run = Run(c.args);
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_EQ(run.out, e2e::Banner() + "Error: Output file \"" + c.refused +
+                           "\" exists and is not a report that this tool wrote; not replaced. "
+                           "Stop.\n");
+    EXPECT_EQ(e2e::TakeSnapshot(dir_.Root()), before);
+  }
+  // An earlier run's report is replaced.
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Run({"-t", "one.gcm", "--report", "r.csv"}).exit_code, 0);
+    EXPECT_EQ(ReportRows("r.csv").size(), 2u);
+  }
+}
+
 TEST_F(ShelfTest, AReportThatCannotBeWrittenEndsTheRunAndLeavesNothing) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "a full file system mounted on Linux";
   e2e::MakeDirectory(dir_.Path("full"));

@@ -162,19 +162,19 @@ TEST(DamageMapTest, TellsUnreadableFromUnfinished) {
   EXPECT_EQ(cut.ReadErrorOf(0x5000, 1), kErrorNotYetRescued);
 }
 
-// A domain mapfile holds finished and untried areas only; any other state
-// belongs to a rescue.
-TEST(DamageMapTest, TellsARescuesOwnMapfile) {
-  const std::pair<const char*, bool> cases[] = {
-      {"0 + 1\n0 0x800 +\n0x800 0x800 ?\n", false},
-      {"0 ? 1\n0 0x800 ?\n", false},
-      {"0 + 1\n0 0x800 +\n0x800 0x800 -\n", true},
-      {"0 / 2\n0 0x800 +\n", true},
-      {kThreeBadBytes, true},
+// A rescue's first pass leaves finished and untried areas only, as a domain
+// mapfile holds: every state, with or without comment lines, reads as a map.
+TEST(DamageMapTest, ReadsAMapfileOfAnyStates) {
+  const char* const cases[] = {
+      "0 + 1\n0 0x800 +\n0x800 0x800 ?\n",
+      "# Rescue Logfile. Created by GNU ddrescue\n0 ? 1\n0 0x800 ?\n",
+      "0 + 1\n0 0x800 +\n0x800 0x800 -\n",
+      "0 / 2\n0 0x800 +\n",
+      kThreeBadBytes,
   };
-  for (const auto& [text, rescue] : cases) {
+  for (const char* text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(TDamageMap::Parse(text)->HoldsRescueStates(), rescue);
+    EXPECT_TRUE(TDamageMap::Parse(text).has_value());
   }
 }
 

@@ -39,10 +39,9 @@ TEST(DomainMapfileTest, MarksTheAreasRoundedOutToSectorsAndTheRestUntried) {
             "0x00008800  0x00000800  ?\n"
             "0x00009000  0x00000800  +\n"
             "0x00009800  0x00026800  ?\n");
-  // The tool reads it back as the mapfile it is: no rescue's states.
+  // The tool reads it back as the mapfile it is.
   const std::optional<TDamageMap> map = TDamageMap::Load(path.string());
   ASSERT_TRUE(map.has_value());
-  EXPECT_FALSE(map->HoldsRescueStates());
   EXPECT_EQ(map->MapEnd(), 0x30000u);
   // Areas past the end given reach as far as they go.
   areas.Add({0x40000, 0x40001});

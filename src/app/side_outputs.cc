@@ -1,0 +1,52 @@
+#include "app/side_outputs.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/csv_report.h"
+#include "app/main_sequence.h"
+#include "app/run_report.h"
+#include "app/screens.h"
+#include "rescue/damage_map.h"
+#include "rescue/domain_mapfile.h"
+#include "rtl/files.h"
+
+namespace {
+
+bool Taken(const std::string& path) {
+  return rtl::FileExists(path) || rtl::DirectoryExists(path);
+}
+
+// True when the file at `path` starts with the line that files of its kind
+// that this tool writes start with.
+bool StartsWith(const std::string& path, std::string_view first_line) {
+  return rtl::ReadFirstBytes(path, first_line.size()) == first_line;
+}
+
+}  // namespace
+
+int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options) {
+  const TCommandRow* command = options.command;
+  const auto refuse = [&](const std::string& path, const char* kind) {
+    WriteErrorFor(printer, command,
+                  "Output file \"" + ShownInErrorFor(printer, command, path) +
+                      "\" exists and is not a " + kind +
+                      " that this tool wrote; not replaced. Stop.");
+    return kExitRefused;
+  };
+  if (const std::string& report = options.report_file;
+      !report.empty() && Taken(report) && !StartsWith(report, CsvRow(ReportColumns()))) {
+    return refuse(report, "report");
+  }
+  const std::string& domain = options.domain_file;
+  if (domain.empty() || !Taken(domain) || StartsWith(domain, kDomainMapfileMark)) return 0;
+  // A rescue's own mapfile, whatever its states: what ddrescue goes on from.
+  if (!rtl::ReadFirstBytes(domain, 1).empty() && TDamageMap::Load(domain)) {
+    WriteErrorFor(printer, command,
+                  "\"" + ShownInErrorFor(printer, command, domain) +
+                      "\" is a ddrescue rescue mapfile; not replaced. Stop.");
+    return kExitFailed;
+  }
+  return refuse(domain, "domain mapfile");
+}
