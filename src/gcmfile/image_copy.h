@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gcmfile/gcm_info.h"
-#include "gcmfile/image_sink.h"
 #include "io/byte_range.h"
 #include "io/byte_source.h"
+#include "io/image_sink.h"
 #include "rescue/damage_map.h"
 
 // Told the bytes copied so far (counted in whole blocks) and the image's

@@ -40,7 +40,7 @@ std::vector<std::uint8_t> Compressed(const std::vector<std::uint8_t>& bytes, int
 
 }  // namespace
 
-TRvzWriter::TRvzWriter(rtl::TFile& file, TRvzSettings settings, const rtl::TThreading& threading)
+TRvzWriter::TRvzWriter(TOutputFile& file, TRvzSettings settings, const rtl::TThreading& threading)
     : file_(file),
       settings_(settings),
       groups_(SlotCount(ThreadCount(settings, threading))),
