@@ -40,8 +40,9 @@ std::string JoinedPaths(const std::vector<std::string>& paths) {
 
 TCsvReport::TCsvReport(const std::string& path, const std::vector<std::string>& header)
     : path_(path), file_(std::make_unique<rtl::TTemporaryFile>(path)) {
-  file_->RenameOnInterrupt(path_);
   WriteRow(header);
+  file_->NameWhileWritten(PartialPath(path_));
+  file_->RenameOnInterrupt(path_);
 }
 
 TCsvReport::~TCsvReport() {

@@ -22,10 +22,11 @@ std::string CsvRow(const std::vector<std::string>& fields);
 // "\", so that a reader can split them again.
 std::string JoinedPaths(const std::vector<std::string>& paths);
 
-// The report file: a temporary file beside `path`, its header row written
-// first, renamed onto `path` when the run ends, also by an error or an
-// interruption (with the rows written so far). A failure to write it removes
-// it and escapes as rtl::EInOutError.
+// The report file: written as PartialPath(`path`), its header row first,
+// renamed onto `path` when the run ends, also by an error or an interruption
+// (with the rows written so far); a killed run leaves the rows done under the
+// partial name. A failure to write it removes it and escapes as
+// rtl::EInOutError.
 class TCsvReport {
  public:
   TCsvReport(const std::string& path, const std::vector<std::string>& header);
@@ -33,6 +34,9 @@ class TCsvReport {
   ~TCsvReport();
   TCsvReport(const TCsvReport&) = delete;
   TCsvReport& operator=(const TCsvReport&) = delete;
+
+  // The name beside `path` that the report has while it is written.
+  static std::string PartialPath(const std::string& path) { return path + ".partial"; }
 
   // One row, written at once: an interruption never cuts one.
   void WriteRow(const std::vector<std::string>& fields);

@@ -190,6 +190,13 @@ void TTemporaryFile::RenameOnInterrupt(const std::string& path) {
   interrupt_rename_ = std::move(rename);
 }
 
+void TTemporaryFile::NameWhileWritten(const std::string& path) {
+  Reveal();
+  platform::RenameReplacing(path_, path);
+  if (platform::PathRemovedOnInterrupt() == path_.c_str()) platform::RemoveOnInterrupt(nullptr);
+  path_ = path;
+}
+
 void TTemporaryFile::Discard() noexcept {
   // An unnamed or delete-pending file goes with its last handle; Windows
   // removes no open file.

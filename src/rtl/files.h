@@ -138,6 +138,10 @@ class TTemporaryFile {
   // has that name, in one step where the file system allows; false, and the
   // file kept for another name, when the name is taken.
   bool RenameToIfFree(const std::string& path);
+  // Gives the file the name `path` while it is still written, replacing an
+  // entry of that name, so that what was written so far outlives even a
+  // killed process; RenameTo then moves it on. Before RenameOnInterrupt.
+  void NameWhileWritten(const std::string& path);
   // From now on an interruption of the process (a signal that ends it,
   // Ctrl+C) renames the file onto `path` with what was written so far,
   // instead of removing it: for a record of the run that outlives it. One

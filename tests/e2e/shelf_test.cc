@@ -189,6 +189,7 @@ TEST_F(ShelfTest, TheReportHoldsWhatTheJsonDocumentSaysOfEveryImage) {
 TEST_F(ShelfTest, AReportReplacesOnlyAReportThatThisToolWrote) {
   ASSERT_EQ(Run({"-a", "one.gcm", "out", "--quiet"}).exit_code, 0);
   e2e::WriteFile(dir_.Path("empty.csv"), "");
+  e2e::WriteFile(dir_.Path("r.csv.partial"), "notes\n");
   const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Root());
   const struct {
     std::vector<std::string> args;
@@ -199,6 +200,8 @@ TEST_F(ShelfTest, AReportReplacesOnlyAReportThatThisToolWrote) {
       {{"-a", "cut.gcm", "out", "--report", "out/first.gcm"}, "out/first.gcm"},
       {{"-t", "cut.gcm", "--report", "empty.csv"}, "empty.csv"},
       {{"-t", "cut.gcm", "--report", "out"}, "out"},
+      // A killed run's report is left under this name.
+      {{"-t", "cut.gcm", "--report", "r.csv"}, "r.csv.partial"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -209,7 +212,10 @@ TEST_F(ShelfTest, AReportReplacesOnlyAReportThatThisToolWrote) {
                            "Stop.\n");
     EXPECT_EQ(e2e::TakeSnapshot(dir_.Root()), before);
   }
-  // An earlier run's report is replaced.
+  // An earlier run's report is replaced, and so is a killed run's.
+  std::filesystem::remove(dir_.Path("r.csv.partial"));
+  ASSERT_EQ(Run({"-t", "one.gcm", "--report", "r.csv"}).exit_code, 0);
+  std::filesystem::rename(dir_.Path("r.csv"), dir_.Path("r.csv.partial"));
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(Run({"-t", "one.gcm", "--report", "r.csv"}).exit_code, 0);
     EXPECT_EQ(ReportRows("r.csv").size(), 2u);
@@ -243,6 +249,7 @@ TEST_F(ShelfTest, AReportThatCannotBeWrittenEndsTheRunAndLeavesNothing) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("Exception EInOutError"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("full/r.csv")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("full/r.csv.partial")));
   EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Path("full")), std::vector<std::string>{});
 }
 
@@ -341,19 +348,30 @@ TEST_F(ShelfTest, AnInterruptedRunLeavesTheReportOfTheImagesDone) {
   // first container's images are done.
   e2e::MakeDirectory(dir_.Path("big"));
   e2e::BackupContainer(2000 * 65536, false).WriteTo(dir_.Path("big/big.gcm"));
-  e2e::StalledRun run({"-a", "one.gcm", "big/big.gcm", "out", "--report", "r.csv"}, dir_.Root(),
-                      e2e::StalledRun::Output::kPipe);
-  ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("big")));
-  run.Signal(SIGINT);
-  const int status = run.Wait();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  const json rows = ReportRows("r.csv");
-  ASSERT_EQ(rows.size(), 2u);
-  for (const json& row : rows) {
-    EXPECT_EQ(row["container"], "one.gcm");
-    EXPECT_EQ(row["status"], "whole");
+  // A signal it catches gives the report its name; a kill leaves it under
+  // the name it has while written.
+  const std::pair<int, const char*> cases[] = {{SIGINT, "r.csv"}, {SIGKILL, "r.csv.partial"}};
+  for (const auto& [signal_number, name] : cases) {
+    SCOPED_TRACE(name);
+    ClearOutputs();
+    e2e::StalledRun run({"-a", "one.gcm", "big/big.gcm", "out", "--report", "r.csv"}, dir_.Root(),
+                        e2e::StalledRun::Output::kPipe);
+    ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("big")));
+    run.Signal(signal_number);
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    const json rows = ReportRows(name);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const json& row : rows) {
+      EXPECT_EQ(row["container"], "one.gcm");
+      EXPECT_EQ(row["status"], "whole");
+    }
+    std::filesystem::remove(dir_.Path(name));
+    for (const char* report : {"r.csv", "r.csv.partial"}) {
+      EXPECT_FALSE(std::filesystem::exists(dir_.Path(report))) << report;
+    }
+    EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Root()), std::vector<std::string>{});
   }
-  EXPECT_EQ(e2e::TemporaryFilesIn(dir_.Root()), std::vector<std::string>{});
 }
 
 }  // namespace

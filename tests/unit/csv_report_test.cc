@@ -45,9 +45,9 @@ class CsvReportTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path() const { return Utf8Text(dir_ / "report.csv"); }
-  std::string Read() const {
+  std::string Read(const char* name = "report.csv") const {
     std::ostringstream bytes;
-    bytes << std::ifstream(dir_ / "report.csv", std::ios::binary).rdbuf();
+    bytes << std::ifstream(dir_ / name, std::ios::binary).rdbuf();
     return bytes.str();
   }
   std::size_t Entries() const {
@@ -61,8 +61,10 @@ TEST_F(CsvReportTest, TakesItsNameWhenTheRunEndsHoweverItEnds) {
   {
     TCsvReport report(Path(), {"container", "number"});
     report.WriteRow({"multi.gcm", "1"});
-    // Nothing under the report's name while the run goes on.
+    // Nothing under the report's name while the run goes on: the rows done
+    // are under another.
     EXPECT_FALSE(fs::exists(dir_ / "report.csv"));
+    EXPECT_EQ(Read("report.csv.partial"), "container,number\r\nmulti.gcm,1\r\n");
     report.Finish();
     EXPECT_EQ(Read(), "container,number\r\nmulti.gcm,1\r\n");
   }
