@@ -13,8 +13,8 @@
 
 #include "core/image_settings.h"
 #include "gcmfile/gcm_file.h"
-#include "gcmfile/image_sink.h"
 #include "io/byte_range.h"
+#include "io/image_sink.h"
 #include "verify/dat_verdict.h"
 
 // What the pipeline found, for the report and the JSON listing.

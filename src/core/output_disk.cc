@@ -8,11 +8,11 @@ namespace {
 
 class TSystemTemporary : public TOutputTemporary {
  public:
-  explicit TSystemTemporary(const std::string& path) : file_(path) {}
+  explicit TSystemTemporary(const std::string& path) : file_(path), output_(file_.File()) {}
 
   std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
                                          const TWriterSettings& settings) override {
-    return format.make_writer(file_.File(), settings);
+    return format.make_writer(output_, settings);
   }
   void Close() override { file_.File().Close(); }
   void RenameTo(const std::string& path) override { file_.RenameTo(path); }
@@ -20,6 +20,7 @@ class TSystemTemporary : public TOutputTemporary {
 
  private:
   rtl::TTemporaryFile file_;
+  TFileOutput output_;
 };
 
 class TSystemDisk : public TOutputDisk {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 #include "output/writer_factory.h"
 
 // A file being written that takes its name only when complete; removed when

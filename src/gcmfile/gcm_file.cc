@@ -8,13 +8,11 @@
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/gcm_analysis.h"
 #include "io/byte_order.h"
-#include "rescue/domain_mapfile.h"
+#include "io/range_set.h"
 #include "rescue/sector_scan.h"
 #include "rtl/errors.h"
 
 namespace {
-
-const TDamageMap kNoDamage;
 
 // Where a scan looks for images: the table's 32-bit starts reach no further.
 constexpr std::uint64_t kScanLimit = std::uint64_t{1} << 32;
@@ -44,7 +42,7 @@ TGcmFile::TGcmFile(std::unique_ptr<TByteSource> source)
 }
 
 bool TGcmFile::IsMultiBoot() {
-  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  const TDamageMap& damage = Damage();
   head_error_code_ = damage.ReadErrorOf(0, LongestContainerMagic());
   if (head_error_code_ != 0) return false;
   format_ = RecogniseContainer(reader_);
@@ -52,7 +50,7 @@ bool TGcmFile::IsMultiBoot() {
 }
 
 int TGcmFile::WalkTable(const std::function<void(std::uint32_t start, std::size_t index)>& add) {
-  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  const TDamageMap& damage = Damage();
   for (std::size_t index = 0;; ++index) {
     const TByteRange entry = format_->EntryAt(index);
     if (const int code = damage.ReadErrorOf(entry.start, entry.Size()); code != 0) return code;
@@ -87,8 +85,8 @@ const TGcmList& TGcmFile::GetGcmList() {
 }
 
 void TGcmFile::ScanImages() {
-  ScanSectors(*FFile, damage_ ? *damage_ : kNoDamage, std::min(container_size_, kScanLimit),
-              kHeaderTestSize, [&](std::uint64_t position, const std::uint8_t* bytes) {
+  ScanSectors(*FFile, Damage(), std::min(container_size_, kScanLimit), kHeaderTestSize,
+              [&](std::uint64_t position, const std::uint8_t* bytes) {
                 if (!LooksLikeImageHeader(bytes)) return position + kSectorSize;
                 const auto start = static_cast<std::uint32_t>(position);
                 scanned_.push_back(start);
@@ -167,7 +165,7 @@ void TGcmFile::VisitImageAreas(std::uint32_t start,
 }
 
 void TGcmFile::VisitNeededAreas(const std::function<void(TByteRange area)>& add) {
-  const TDamageMap& damage = damage_ ? *damage_ : kNoDamage;
+  const TDamageMap& damage = Damage();
   // The head up to where it stops, and the bad area it stops at.
   const auto add_head = [&](TByteRange stop) {
     add({0, stop.end});
@@ -200,21 +198,21 @@ std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
                                                 const std::vector<TByteRange>& sectors) {
   std::vector<TByteRange> needed;
   if (sectors.empty()) return needed;
-  TDomainAreas touched;
+  TRangeSet touched;
   VisitImageAreas(info.Offset, [&](TByteRange area) {
     // The sectors it touches, whole, among the damaged ones.
-    const std::uint64_t first = area.start - area.start % kSectorSize;
-    const std::uint64_t reach =
-        area.end % kSectorSize == 0 ? area.end : area.end - area.end % kSectorSize + kSectorSize;
+    const std::uint64_t first = SectorFloor(area.start);
+    const std::uint64_t reach = SectorCeil(area.end);
     auto sector = std::lower_bound(
         sectors.begin(), sectors.end(), first,
         [](const TByteRange& range, std::uint64_t position) { return range.end <= position; });
     for (; sector != sectors.end() && sector->start < reach; ++sector) {
-      touched.Add({std::max(sector->start, first), std::min(sector->end, reach)});
+      touched.Add(
+          {SectorFloor(std::max(sector->start, first)), SectorCeil(std::min(sector->end, reach))});
     }
   });
   // Cut back to the damaged bytes: areas were rounded out to sectors.
-  const std::vector<TByteRange>& areas = touched.Areas();
+  const std::vector<TByteRange>& areas = touched.Ranges();
   auto area = areas.begin();
   for (const TByteRange& sector : sectors) {
     while (area != areas.end() && area->end <= sector.start) ++area;
@@ -223,6 +221,19 @@ std::vector<TByteRange> TGcmFile::NeededSectors(const TGcmInfo& info,
     }
   }
   return needed;
+}
+
+std::vector<TDiscExtent> TGcmFile::JunkAreas(const TGcmInfo& info) {
+  std::vector<TDiscExtent> data;
+  VisitFiles(info.Offset, [&](const TFstFile& file) {
+    data.push_back({file.offset, file.length});
+  });
+  return ::JunkAreas(std::move(data), info.HeaderSize);
+}
+
+TImageReader TGcmFile::ImageReader(const TGcmInfo& info, const TImageReadSettings& settings) {
+  return TImageReader(*FFile, container_size_, info, settings,
+                      settings.whole ? JunkAreas(info) : std::vector<TDiscExtent>{});
 }
 
 const TGcmFile::TAnalysed& TGcmFile::AnalysedAt(std::uint32_t start) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/junk_areas.h"
 #include "gcmfile/container_format.h"
 #include "gcmfile/extraction_plan.h"
 #include "gcmfile/fst_files.h"
@@ -20,6 +21,7 @@
 #include "gcmfile/gcm_info.h"
 #include "gcmfile/image_copy.h"
 #include "gcmfile/image_index.h"
+#include "gcmfile/image_reader.h"
 #include "io/block_reader.h"
 #include "io/byte_source.h"
 #include "rescue/damage_map.h"
@@ -150,6 +152,16 @@ class TGcmFile {
     return ::CopyImage(*FFile, container_size_, info, writer, settings, progress);
   }
 
+  // Where the image, made a whole disc, holds junk: between its files and
+  // system areas, from the end of its file system table on.
+  std::vector<TDiscExtent> JunkAreas(const TGcmInfo& info);
+
+  // A reader of the image's bytes at any offset, which reads the container
+  // only, so that its reads may run on several threads beside this file's
+  // own use. Raises rtl::EInOutError where a whole disc's files cannot be
+  // read.
+  TImageReader ImageReader(const TGcmInfo& info, const TImageReadSettings& settings);
+
  private:
   friend class TGcmList;
 
@@ -165,6 +177,7 @@ class TGcmFile {
   // many times in a row, or a few in turn, analyses each about once.
   static constexpr std::size_t kRecentAnalyses = 64;
 
+  const TDamageMap& Damage() const { return damage_ ? *damage_ : TDamageMap::None(); }
   TGcmInfo RecordAt(std::size_t index);
   const TAnalysed& AnalysedAt(std::uint32_t start);
   // The read error of the first of the image's headers that lies in a bad

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "rescue/salvaging_read.h"
-
 namespace {
 
 class TImageCopier {
@@ -46,19 +44,9 @@ class TImageCopier {
 
  private:
   void Read(std::uint64_t position, std::size_t count) {
-    try {
-      if (salvaging_) {
-        static const TDamageMap kNoDamage;
-        const auto unreadable =
-            ReadSalvaging(container_, settings_.damage ? *settings_.damage : kNoDamage, position,
-                          buffer_.data(), count);
-        for (const TByteRange& range : unreadable) AppendRange(report_.unreadable, range);
-        return;
-      }
-      // Fewer bytes than the container's size promised: it shrank under us.
-      if (container_.ReadAt(position, buffer_.data(), count) < count) RaiseEndOfData();
-    } catch (const rtl::EInOutError& error) {
-      throw EImageReadError(error);
+    for (const TByteRange& range :
+         ReadImageData(container_, salvaging_, settings_.damage, position, buffer_.data(), count)) {
+      AppendRange(report_.unreadable, range);
     }
   }
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "gcmfile/gcm_info.h"
-#include "gcmfile/image_sink.h"
+#include "gcmfile/image_reader.h"
 #include "io/byte_range.h"
 #include "io/byte_source.h"
+#include "io/image_sink.h"
 #include "rescue/damage_map.h"
 
 // Told the bytes copied so far (counted in whole blocks) and the image's
@@ -19,13 +20,6 @@ using TCopyProgress = std::function<void(std::uint64_t copied, std::uint64_t tot
 
 // The bytes a copy moves per progress step.
 constexpr std::size_t kCopyBlockSize = 65536;
-
-// Raised by a copy when the container cannot be read: the image is lost,
-// the run goes on. A failure to write raises a plain rtl::EInOutError.
-class EImageReadError : public rtl::EInOutError {
- public:
-  explicit EImageReadError(const rtl::EInOutError& located) : rtl::EInOutError(located) {}
-};
 
 struct TCopySettings {
   // Unreadable sectors are read again, then filled with zeros and reported,
@@ -46,7 +40,8 @@ struct TCopyReport {
 
 // Copies the image into `writer`: exactly its ExtractedSize bytes, those that
 // the container (of `container_size` bytes when the plan was made) lacks as
-// zeros. `progress` hears of every block.
+// zeros. `progress` hears of every block. Raises EImageReadError where the
+// container cannot be read: the image is lost, the run goes on.
 TCopyReport CopyImage(TByteSource& container, std::uint64_t container_size, const TGcmInfo& info,
                       TImageSink& writer, const TCopySettings& settings,
                       const TCopyProgress& progress);

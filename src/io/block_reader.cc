@@ -26,7 +26,7 @@ const TBlockReader::Block& TBlockReader::BlockAt(std::uint64_t position) {
       failed_block_ = {page, page + size};
     }
   }
-  Fill(*oldest, position - position % kSectorSize, kSectorSize);
+  Fill(*oldest, SectorFloor(position), kSectorSize);
   return *oldest;
 }
 

@@ -10,6 +10,19 @@
 // container's first byte.
 constexpr std::uint64_t kSectorSize = 2048;
 
+// The start of the sector that holds `position`.
+constexpr std::uint64_t SectorFloor(std::uint64_t position) {
+  return position - position % kSectorSize;
+}
+
+// The first sector start at or after `position`; UINT64_MAX past the last
+// one below 2^64.
+constexpr std::uint64_t SectorCeil(std::uint64_t position) {
+  if (position % kSectorSize == 0) return position;
+  const std::uint64_t floor = SectorFloor(position);
+  return floor > UINT64_MAX - kSectorSize ? UINT64_MAX : floor + kSectorSize;
+}
+
 // The bytes from `start` up to, not including, `end`.
 struct TByteRange {
   std::uint64_t start = 0;

@@ -11,6 +11,15 @@ std::size_t TMemorySource::ReadAt(std::uint64_t position, void* buffer, std::siz
   return n;
 }
 
+std::optional<std::size_t> TryReadAt(TByteSource& source, std::uint64_t position, void* buffer,
+                                     std::size_t count) {
+  try {
+    return source.ReadAt(position, buffer, count);
+  } catch (const rtl::EInOutError&) {
+    return std::nullopt;
+  }
+}
+
 void RaiseEndOfData() {
   // The run time locates the error in the code; it goes on as its own kind.
   try {

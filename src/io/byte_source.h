@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ class TByteSource {
   // True when `path` names the file these bytes come from.
   virtual bool IsStoredAt(const std::string& path) const = 0;
 };
+
+// Reads up to `count` bytes at `position` as ReadAt does; none when the data
+// cannot be read, for readers that go on around a failure.
+std::optional<std::size_t> TryReadAt(TByteSource& source, std::uint64_t position, void* buffer,
+                                     std::size_t count);
 
 // A container file, open for reading.
 class TFileSource : public TByteSource {

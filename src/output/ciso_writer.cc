@@ -20,7 +20,7 @@ void CheckBlocks(std::uint64_t blocks) {
 
 }  // namespace
 
-TCisoWriter::TCisoWriter(rtl::TFile& file) : file_(file) {}
+TCisoWriter::TCisoWriter(TOutputFile& file) : file_(file) {}
 
 void TCisoWriter::Write(const void* bytes, std::size_t count) {
   const auto* data = static_cast<const std::uint8_t*>(bytes);

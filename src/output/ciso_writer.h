@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/image_sink.h"
-#include "rtl/files.h"
+#include "io/image_sink.h"
+#include "io/output_file.h"
 
 class TCisoWriter : public TImageSink {
  public:
@@ -22,7 +22,7 @@ class TCisoWriter : public TImageSink {
   static constexpr std::uint32_t kMaxBlocks = kHeaderSize - 8;
 
   // Writes into `file`, new and empty, from its start.
-  explicit TCisoWriter(rtl::TFile& file);
+  explicit TCisoWriter(TOutputFile& file);
 
   void Write(const void* bytes, std::size_t count) override;
   // Ends the block being filled and writes the header.
@@ -32,7 +32,7 @@ class TCisoWriter : public TImageSink {
   // Keeps the block being filled when it holds anything but zeros.
   void EndBlock();
 
-  rtl::TFile& file_;
+  TOutputFile& file_;
   std::uint32_t filled_ = 0;              // bytes of the block being filled
   bool holds_data_ = false;               // whether any of them is not zero
   std::vector<std::uint8_t> map_;         // one byte per block ended so far

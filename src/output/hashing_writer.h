@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 #include "verify/hashes.h"
 
 class THashingWriter : public TImageSink {

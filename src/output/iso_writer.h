@@ -2,11 +2,12 @@
 #ifndef ZOLVANE_OUTPUT_ISO_WRITER_H_
 #define ZOLVANE_OUTPUT_ISO_WRITER_H_
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
+#include "io/output_file.h"
 
 class TIsoWriter : public TImageSink {
  public:
-  explicit TIsoWriter(rtl::TFile& file) : file_(file) {}
+  explicit TIsoWriter(TOutputFile& file) : file_(file) {}
 
   void Write(const void* bytes, std::size_t count) override { file_.Write(bytes, count); }
   // The bytes are stored as they are, so the system may move them itself.
@@ -17,7 +18,7 @@ class TIsoWriter : public TImageSink {
   void Finish(std::uint64_t size) override { file_.SetSize(size); }
 
  private:
-  rtl::TFile& file_;
+  TOutputFile& file_;
 };
 
 #endif  // ZOLVANE_OUTPUT_ISO_WRITER_H_

@@ -2,7 +2,7 @@
 #ifndef ZOLVANE_OUTPUT_NULL_WRITER_H_
 #define ZOLVANE_OUTPUT_NULL_WRITER_H_
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 
 class TNullWriter : public TImageSink {
  public:

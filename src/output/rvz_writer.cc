@@ -40,7 +40,7 @@ std::vector<std::uint8_t> Compressed(const std::vector<std::uint8_t>& bytes, int
 
 }  // namespace
 
-TRvzWriter::TRvzWriter(rtl::TFile& file, TRvzSettings settings)
+TRvzWriter::TRvzWriter(TOutputFile& file, TRvzSettings settings)
     : file_(file),
       settings_(settings),
       groups_(SlotCount(settings)),

@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
+#include "io/output_file.h"
 #include "output/ordered_workers.h"
 #include "output/rvz_format.h"
 #include "output/rvz_group_encoder.h"
 #include "output/rvz_settings.h"
-#include "rtl/files.h"
 
 class TRvzWriter : public TImageSink {
  public:
   // Writes into `file`, new and empty, from its start.
-  explicit TRvzWriter(rtl::TFile& file, TRvzSettings settings = {});
+  explicit TRvzWriter(TOutputFile& file, TRvzSettings settings = {});
 
   void Write(const void* bytes, std::size_t count) override;
   // Writes out the groups still held, the tables and the headers.
@@ -44,7 +44,7 @@ class TRvzWriter : public TImageSink {
   // Adds `bytes` behind the group data, returning where they went.
   std::uint64_t Append(const std::vector<std::uint8_t>& bytes);
 
-  rtl::TFile& file_;
+  TOutputFile& file_;
   TRvzSettings settings_;
   std::array<std::uint8_t, rvz::kDiscHeadSize> disc_head_{};
   std::uint64_t appended_ = 0;

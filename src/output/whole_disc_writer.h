@@ -9,7 +9,7 @@
 
 #include "disc/junk.h"
 #include "disc/junk_areas.h"
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 
 class TWholeDiscWriter : public TImageSink {
  public:

@@ -11,12 +11,12 @@
 namespace {
 
 template <typename Writer>
-std::unique_ptr<TImageSink> Make(rtl::TFile& file, const TWriterSettings&) {
+std::unique_ptr<TImageSink> Make(TOutputFile& file, const TWriterSettings&) {
   return std::make_unique<Writer>(file);
 }
 
 #ifdef ZOLVANE_DISC_FEATURES
-std::unique_ptr<TImageSink> MakeRvz(rtl::TFile& file, const TWriterSettings& settings) {
+std::unique_ptr<TImageSink> MakeRvz(TOutputFile& file, const TWriterSettings& settings) {
   return std::make_unique<TRvzWriter>(file, settings.rvz);
 }
 #endif

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
+#include "io/output_file.h"
 #include "output/rvz_settings.h"
 
 // What the command line tells the writers; each format takes its own part.
@@ -23,7 +24,7 @@ struct TOutputFormat {
   // it.
   bool loaders_read;
   // A writer of the format into `file`, which the caller created and names.
-  std::unique_ptr<TImageSink> (*make_writer)(rtl::TFile& file, const TWriterSettings& settings);
+  std::unique_ptr<TImageSink> (*make_writer)(TOutputFile& file, const TWriterSettings& settings);
 };
 
 extern const TOutputFormat kOutputFormats[];

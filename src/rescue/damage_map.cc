@@ -71,16 +71,6 @@ void SortBlocks(std::vector<TByteRange>& ranges, bool in_order) {
   ranges = std::move(joined);
 }
 
-std::uint64_t SectorFloor(std::uint64_t position) {
-  return position - position % kSectorSize;
-}
-
-std::uint64_t SectorCeil(std::uint64_t position) {
-  if (position % kSectorSize == 0) return position;
-  const std::uint64_t floor = SectorFloor(position);
-  return floor > UINT64_MAX - kSectorSize ? UINT64_MAX : floor + kSectorSize;
-}
-
 // The end of the `size` bytes at `position`, held below 2^64.
 std::uint64_t EndOf(std::uint64_t position, std::uint64_t size) {
   return size > UINT64_MAX - position ? UINT64_MAX : position + size;
@@ -218,6 +208,11 @@ class TMapfileParser {
   bool failed_in_order_ = true;
   std::uint64_t map_end_ = 0;
 };
+
+const TDamageMap& TDamageMap::None() {
+  static const TDamageMap none;
+  return none;
+}
 
 std::optional<TDamageMap> TDamageMap::Parse(std::string_view text) {
   TMapfileParser parser;

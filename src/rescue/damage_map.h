@@ -33,6 +33,8 @@ class TDamageMap {
  public:
   // No damage at all: the map of a run without a mapfile.
   TDamageMap() = default;
+  // One such map, for readers given none.
+  static const TDamageMap& None();
 
   // The map that a mapfile's text describes; none when the text is no
   // mapfile. Blocks may come in any order; where they overlap, a byte is

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Areas gathered before the first join; later ones join when their number
-// has doubled, so that many small files cost a few passes in all.
-constexpr std::size_t kFirstJoin = 4096;
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
 std::string Block(std::uint64_t start, std::uint64_t end, char status) {
@@ -23,27 +20,7 @@ std::string Block(std::uint64_t start, std::uint64_t end, char status) {
 }  // namespace
 
 void TDomainAreas::Add(TByteRange range) {
-  if (range.start >= range.end) return;
-  range.start -= range.start % kSectorSize;
-  if (const std::uint64_t rest = range.end % kSectorSize; rest != 0) {
-    range.end = range.end > UINT64_MAX - kSectorSize ? UINT64_MAX : range.end - rest + kSectorSize;
-  }
-  areas_.push_back(range);
-  if (areas_.size() >= std::max(kFirstJoin, 2 * joined_)) Join();
-}
-
-const std::vector<TByteRange>& TDomainAreas::Areas() {
-  Join();
-  return areas_;
-}
-
-void TDomainAreas::Join() {
-  std::sort(areas_.begin(), areas_.end(),
-            [](const TByteRange& a, const TByteRange& b) { return a.start < b.start; });
-  std::vector<TByteRange> joined;
-  for (const TByteRange& area : areas_) AppendRange(joined, area);
-  areas_ = std::move(joined);
-  joined_ = areas_.size();
+  if (range.start < range.end) areas_.Add({SectorFloor(range.start), SectorCeil(range.end)});
 }
 
 void TDomainAreas::Write(const std::string& path, std::uint64_t end, std::string_view version) {

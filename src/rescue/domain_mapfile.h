@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/byte_range.h"
+#include "io/range_set.h"
 
 // How every domain mapfile written here starts, the version after it: what
 // tells one from a rescue's own mapfile, which must never be replaced.
@@ -21,7 +22,7 @@ class TDomainAreas {
   void Add(TByteRange range);
 
   // Every area added, sorted and joined.
-  const std::vector<TByteRange>& Areas();
+  const std::vector<TByteRange>& Areas() { return areas_.Ranges(); }
 
   // Writes the domain mapfile to `path`, whole or not at all (a temporary
   // file, renamed): areas "+", the rest "?", from 0 to `end` or the last
@@ -29,10 +30,7 @@ class TDomainAreas {
   void Write(const std::string& path, std::uint64_t end, std::string_view version);
 
  private:
-  void Join();
-
-  std::vector<TByteRange> areas_;
-  std::size_t joined_ = 0;  // how many areas were left the last time they were joined
+  TRangeSet areas_;
 };
 
 #endif  // ZOLVANE_RESCUE_DOMAIN_MAPFILE_H_

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 // Reads exactly `count` bytes; false when they cannot be read.
-bool TryRead(TByteSource& source, std::uint64_t position, std::uint8_t* buffer, std::size_t count) {
-  std::size_t got = 0;
-  try {
-    got = source.ReadAt(position, buffer, count);
-  } catch (const rtl::EInOutError&) {
-    return false;
-  }
-  if (got < count) RaiseEndOfData();
-  return true;
+bool TryReadExact(TByteSource& source, std::uint64_t position, std::uint8_t* buffer,
+                  std::size_t count) {
+  const std::optional<std::size_t> got = TryReadAt(source, position, buffer, count);
+  if (got && *got < count) RaiseEndOfData();
+  return got.has_value();
 }
 
 // Reads the bytes from `start` to `stop` into `buffer`, which holds the
@@ -22,15 +19,16 @@ bool TryRead(TByteSource& source, std::uint64_t position, std::uint8_t* buffer, 
 void ReadStretch(TByteSource& source, std::uint64_t base, std::uint8_t* buffer, std::uint64_t start,
                  std::uint64_t stop, std::vector<TByteRange>& unreadable) {
   if (start >= stop) return;
-  if (TryRead(source, start, buffer + (start - base), static_cast<std::size_t>(stop - start))) {
+  if (TryReadExact(source, start, buffer + (start - base),
+                   static_cast<std::size_t>(stop - start))) {
     return;
   }
   for (std::uint64_t sector = start; sector < stop;) {
-    const std::uint64_t next = std::min(sector - sector % kSectorSize + kSectorSize, stop);
+    const std::uint64_t next = std::min(SectorFloor(sector) + kSectorSize, stop);
     std::uint8_t* at = buffer + (sector - base);
     const auto size = static_cast<std::size_t>(next - sector);
     int attempts = 0;
-    while (!TryRead(source, sector, at, size)) {
+    while (!TryReadExact(source, sector, at, size)) {
       if (++attempts == kSectorReadAttempts) {
         std::memset(at, 0, size);
         AppendRange(unreadable, {sector, next});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -9,12 +10,6 @@ namespace {
 // Large enough that reading costs what `cat` pays, small enough to stay in
 // the processor's caches.
 constexpr std::size_t kScanBlockSize = 1024 * 1024;
-
-std::uint64_t SectorCeil(std::uint64_t position) {
-  const std::uint64_t rest = position % kSectorSize;
-  return rest == 0 || position > UINT64_MAX - kSectorSize ? position
-                                                          : position - rest + kSectorSize;
-}
 
 // The bytes read so far that a later window may still need, from the next
 // sector start to offer, with room behind them for one more block.
@@ -79,18 +74,6 @@ class TScanWindow {
   std::uint64_t next_ = 0;  // the next sector start to offer
 };
 
-// Reads `count` bytes at `position` into `buffer`; false when they cannot be
-// read. Fewer come back only at the end of the data.
-bool TryRead(TByteSource& source, std::uint64_t position, std::uint8_t* buffer, std::size_t count,
-             std::size_t& got) {
-  try {
-    got = source.ReadAt(position, buffer, count);
-    return true;
-  } catch (const rtl::EInOutError&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t limit,
@@ -109,20 +92,19 @@ void ScanSectors(TByteSource& source, const TDamageMap& damage, std::uint64_t li
     std::size_t count = static_cast<std::size_t>(
         std::min({read_end, bad.start, position + kScanBlockSize}) - position);
     std::uint8_t* room = scan.Room(count);
-    std::size_t got = 0;
-    if (TryRead(source, position, room, count, got)) {
-      scan.Took(got);
-      if (got < count) return;  // the data ended
+    if (const std::optional<std::size_t> got = TryReadAt(source, position, room, count)) {
+      scan.Took(*got);
+      if (*got < count) return;  // the data ended
       continue;
     }
     // Sector by sector, so that a bad one costs only the windows holding it.
     for (std::uint64_t at = position; at < position + count && scan.NextRead() == at;) {
-      const std::uint64_t next = std::min(at - at % kSectorSize + kSectorSize, position + count);
+      const std::uint64_t next = std::min(SectorFloor(at) + kSectorSize, position + count);
       std::size_t piece = static_cast<std::size_t>(next - at);
       std::uint8_t* into = scan.Room(piece);
-      if (TryRead(source, at, into, piece, got)) {
-        scan.Took(got);
-        if (got < piece) return;
+      if (const std::optional<std::size_t> got = TryReadAt(source, at, into, piece)) {
+        scan.Took(*got);
+        if (*got < piece) return;
       } else {
         scan.Lost(next);
       }

@@ -142,10 +142,10 @@ TEST_F(FormatsTest, AFullDiskRaisesAnIoError) {
   for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(engine());
   struct Case {
     const char* name;
-    std::function<std::unique_ptr<TImageSink>(rtl::TFile&)> make;
+    std::function<std::unique_ptr<TImageSink>(TOutputFile&)> make;
   } cases[] = {
-      {"rvz", [](rtl::TFile& file) { return std::make_unique<TRvzWriter>(file); }},
-      {"ciso", [](rtl::TFile& file) { return std::make_unique<TCisoWriter>(file); }},
+      {"rvz", [](TOutputFile& file) { return std::make_unique<TRvzWriter>(file); }},
+      {"ciso", [](TOutputFile& file) { return std::make_unique<TCisoWriter>(file); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

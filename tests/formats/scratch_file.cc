@@ -19,7 +19,7 @@ ScratchFile::ScratchFile(const std::string& folder)
     : folder_(FolderOrTemporary(folder)), temporary_(folder_ + "/output") {}
 
 void ScratchFile::CloseAs(const std::string& path) {
-  File().Close();
+  temporary_.File().Close();
   temporary_.RenameTo(path);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "io/output_file.h"
 #include "rtl/files.h"
 
 namespace formats {
@@ -17,7 +18,7 @@ class ScratchFile {
  public:
   explicit ScratchFile(const std::string& folder = "");
 
-  rtl::TFile& File() { return temporary_.File(); }
+  TOutputFile& File() { return output_; }
   // Closes the file and gives it the name `path`, for the tools that read it.
   void CloseAs(const std::string& path);
   // Closes the file and gives back its bytes; it goes then.
@@ -26,6 +27,7 @@ class ScratchFile {
  private:
   std::string folder_;
   rtl::TTemporaryFile temporary_;
+  TFileOutput output_{temporary_.File()};
 };
 
 }  // namespace formats

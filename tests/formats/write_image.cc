@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "io/output_file.h"
 #include "output/ciso_writer.h"
 #include "output/rvz_writer.h"
 #include "rtl/errors.h"
@@ -22,13 +23,14 @@ int main(int argc, char** argv) {
   try {
     rtl::TFile image = rtl::TFile::OpenRead(argv[2]);
     rtl::TTemporaryFile output(argv[3]);
+    TFileOutput file(output.File());
     std::unique_ptr<TImageSink> writer;
     if (format == "rvz") {
       TRvzSettings settings;
       if (argc > 4) settings.threads = static_cast<unsigned>(std::atoi(argv[4]));
-      writer = std::make_unique<TRvzWriter>(output.File(), settings);
+      writer = std::make_unique<TRvzWriter>(file, settings);
     } else {
-      writer = std::make_unique<TCisoWriter>(output.File());
+      writer = std::make_unique<TCisoWriter>(file);
     }
     std::vector<char> buffer(65536);
     std::uint64_t size = 0;

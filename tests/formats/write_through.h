@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "formats/format_readers.h"
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 
 namespace formats {
 

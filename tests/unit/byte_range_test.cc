@@ -41,4 +41,22 @@ TEST(ByteRangeTest, CountsEachSectorTouchedOnce) {
   for (const auto& [ranges, count] : cases) EXPECT_EQ(CountSectors(ranges), count);
 }
 
+TEST(ByteRangeTest, RoundsToSectors) {
+  struct Case {
+    std::uint64_t position, floor, ceil;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 0, 2048},
+      {2048, 2048, 2048},
+      {4095, 2048, 4096},
+      // No sector start lies past the last one below 2^64.
+      {UINT64_MAX, UINT64_MAX - 2047, UINT64_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SectorFloor(c.position), c.floor) << c.position;
+    EXPECT_EQ(SectorCeil(c.position), c.ceil) << c.position;
+  }
+}
+
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "failing_source.h"
 #include "formats/format_readers.h"
-#include "formats/scratch_file.h"
 #include "formats/write_through.h"
 #include "output/format_limit.h"
 
@@ -34,10 +33,10 @@ TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    formats::ScratchFile out;
-    TCisoWriter writer(out.File());
+    TMemoryOutput out;
+    TCisoWriter writer(out);
     formats::WriteThrough(writer, c.image, c.image.size() + c.extra_zeros);
-    const Bytes ciso = out.Contents();
+    const Bytes ciso = out.Bytes();
     EXPECT_EQ(ciso.size(), 0x8000 + c.stored_blocks * kBlock);
     std::uint32_t block_size = 0;
     Bytes blocks;
@@ -51,8 +50,8 @@ TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
 }
 
 TEST(CisoWriterTest, RefusesWhatTheMapCannotHold) {
-  formats::ScratchFile out;
-  TCisoWriter writer(out.File());
+  TMemoryOutput out;
+  TCisoWriter writer(out);
   try {
     writer.Finish(std::uint64_t{TCisoWriter::kMaxBlocks} * kBlock + 1);
     ADD_FAILURE() << "no error";
@@ -62,8 +61,8 @@ TEST(CisoWriterTest, RefusesWhatTheMapCannotHold) {
 }
 
 TEST(CisoWriterTest, RefusesAnEndBeforeTheBytesWritten) {
-  formats::ScratchFile out;
-  TCisoWriter writer(out.File());
+  TMemoryOutput out;
+  TCisoWriter writer(out);
   writer.Write("0123456789", 10);
   EXPECT_THROW(writer.Finish(9), std::invalid_argument);
 }

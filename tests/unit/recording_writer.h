@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gcmfile/image_sink.h"
+#include "io/image_sink.h"
 
 class TRecordingWriter : public TImageSink {
  public:

@@ -10,7 +10,6 @@
 #include "fixture/gcm_fixture.h"
 #include "formats/format_readers.h"
 #include "formats/junk_disc.h"
-#include "formats/scratch_file.h"
 #include "formats/write_through.h"
 
 namespace {
@@ -27,11 +26,11 @@ Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
 
 // The image written through the writer in pieces of `piece` bytes, ended at
 // `size`; the RVZ file it gave.
-Bytes WriteRvz(const Bytes& image, std::size_t piece, std::uint64_t size, TRvzSettings settings,
-               formats::ScratchFile& out) {
-  TRvzWriter writer(out.File(), settings);
+Bytes WriteRvz(const Bytes& image, std::size_t piece, std::uint64_t size, TRvzSettings settings) {
+  TMemoryOutput out;
+  TRvzWriter writer(out, settings);
   formats::WriteThrough(writer, image, size, piece);
-  return out.Contents();
+  return out.Bytes();
 }
 
 Bytes FixtureDisc() {
@@ -71,9 +70,8 @@ TEST(RvzWriterTest, GivesBackTheImageFollowedByZeros) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    formats::ScratchFile out;
     const std::uint64_t size = c.image.size() + c.extra_zeros;
-    const Bytes rvz = WriteRvz(c.image, c.piece, size, c.settings, out);
+    const Bytes rvz = WriteRvz(c.image, c.piece, size, c.settings);
     Bytes expected = c.image;
     expected.resize(size, 0);
     Bytes iso;
@@ -85,40 +83,34 @@ TEST(RvzWriterTest, GivesBackTheImageFollowedByZeros) {
 TEST(RvzWriterTest, StoresGroupsOfZerosAsNothing) {
   // 64 MiB of zeros written, then a few bytes, then zeros up to a whole
   // disc's size: only the group table grows, and it compresses well.
-  formats::ScratchFile out;
-  TRvzWriter writer(out.File());
+  TMemoryOutput out;
+  TRvzWriter writer(out);
   const Bytes zeros(1 << 20, 0);
   for (int i = 0; i < 64; ++i) writer.Write(zeros.data(), zeros.size());
   writer.Write("DATA", 4);
   writer.Finish(1459978240);
-  EXPECT_LT(out.Contents().size(), 2000u);
+  EXPECT_LT(out.Bytes().size(), 2000u);
 }
 
 TEST(RvzWriterTest, StoresJunkAsSeeds) {
   const Bytes disc = FixtureDisc();
-  std::size_t disc_alone = 0;
-  {
-    formats::ScratchFile alone;
-    disc_alone = WriteRvz(disc, 65536, disc.size(), {}, alone).size();
-  }
+  const std::size_t disc_alone = WriteRvz(disc, 65536, disc.size(), {}).size();
   // 8 MiB of junk behind it: 256 blocks of 32 KiB, 72 bytes each as seeds.
   const Bytes junked = formats::WithJunk(disc, (8 << 20) + 1000);
-  formats::ScratchFile out;
-  const Bytes rvz = WriteRvz(junked, 65536, junked.size(), {}, out);
+  const Bytes rvz = WriteRvz(junked, 65536, junked.size(), {});
   EXPECT_TRUE(formats::ReadRvz(rvz) == junked);
   EXPECT_LT(rvz.size(), disc_alone + 256 * 80 + 4096);
 }
 
 TEST(RvzWriterTest, StoresWhatDoesNotCompressAsItIs) {
-  formats::ScratchFile out;
   const Bytes image = RandomBytes(10 * kChunk, 9);
-  const Bytes rvz = WriteRvz(image, 65536, image.size(), {}, out);
+  const Bytes rvz = WriteRvz(image, 65536, image.size(), {});
   EXPECT_LT(rvz.size(), image.size() + 1000);
 }
 
 TEST(RvzWriterTest, RefusesAnEndBeforeTheBytesWritten) {
-  formats::ScratchFile out;
-  TRvzWriter writer(out.File());
+  TMemoryOutput out;
+  TRvzWriter writer(out);
   writer.Write("0123456789", 10);
   EXPECT_THROW(writer.Finish(9), std::invalid_argument);
 }

@@ -1,9 +1,9 @@
 // Where a copied image goes. The copy appends the image's bytes in order; a
 // sink (one writer per output format, or one that wraps another, such as the
-// hashing one) decides how they are stored. The copy owns this interface so
-// that it knows nothing of the formats.
-#ifndef ZOLVANE_GCMFILE_IMAGE_SINK_H_
-#define ZOLVANE_GCMFILE_IMAGE_SINK_H_
+// hashing one) decides how they are stored. It lies below both the copy and
+// the writers, so that neither knows the other.
+#ifndef ZOLVANE_IO_IMAGE_SINK_H_
+#define ZOLVANE_IO_IMAGE_SINK_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -33,4 +33,4 @@ class TImageSink {
   virtual void Finish(std::uint64_t size) = 0;
 };
 
-#endif  // ZOLVANE_GCMFILE_IMAGE_SINK_H_
+#endif  // ZOLVANE_IO_IMAGE_SINK_H_
