@@ -20,6 +20,12 @@ bool SameFile(const std::string& path, const std::string& other) {
          first == second;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::string& path) {
+  platform::TFileIdentity identity{};
+  if (!platform::IdentityOf(path, identity)) return std::nullopt;
+  return std::pair{identity.volume, identity.file};
+}
+
 std::string ReadFirstBytes(const std::string& path, std::size_t count) {
   try {
     TFile file = TFile::OpenRead(path);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -43,6 +44,11 @@ bool IsPlainFile(const std::string& path);
 // True when both paths lead to one existing file, by whatever spelling or
 // link.
 bool SameFile(const std::string& path, const std::string& other);
+
+// What tells the file at `path` from every other, the same through each of
+// its names and links: its volume and its number there; none when nothing
+// can be found there.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::string& path);
 
 // Windows: the files (not folders) that an argument matches whose last
 // component holds "*" or "?", each as the argument's folder part and its

@@ -7,7 +7,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "e2e/expected_output.h"
 #include "e2e/output_safety.h"
@@ -237,6 +240,41 @@ TEST_F(ShelfTest, AReportCellThatASpreadsheetWouldRunIsText) {
   EXPECT_EQ(rows[0]["game_id"], "'+ZHE01");
   EXPECT_EQ(rows[0]["title"], "'" + image.title);
   EXPECT_EQ(rows[0]["status"], "whole");
+}
+
+TEST_F(ShelfTest, EachOfManyContainersIsLookedAtAFewTimesOnly) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "system calls counted on Linux";
+  if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is missing";
+  // Containers of no image: the table ends at once.
+  constexpr std::size_t kContainers = 500;
+  e2e::MakeDirectory(dir_.Path("shelf"));
+  std::vector<std::string> command = {"strace", "-f", "-c", "-o", "calls.txt", ToolPath(), "-l"};
+  for (std::size_t i = 0; i < kContainers; ++i) {
+    const std::string name = "shelf/" + std::to_string(i) + ".gcm";
+    e2e::WriteFile(dir_.Path(name), "COBRAMB1" + std::string(64, '\0'));
+    command.push_back(name);
+  }
+  const ToolRun run = RunProgram(command, dir_.Root());
+  std::size_t listed = 0;
+  for (std::size_t at = 0; (at = run.out.find("contains 0 GCM image(s)", at)) != std::string::npos;
+       ++at) {
+    ++listed;
+  }
+  ASSERT_EQ(listed, kContainers) << run.err;
+  // strace's table: % time, seconds, usecs/call, calls, [errors,] syscall.
+  std::istringstream table(e2e::ReadFile(dir_.Path("calls.txt")));
+  std::size_t looks = 0;
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+    if (fields.size() >= 5 && fields.back().find("stat") != std::string::npos) {
+      looks += std::stoul(fields[3]);
+    }
+  }
+  // Comparing each container with every earlier one took a quarter of a
+  // million.
+  EXPECT_GT(looks, kContainers);
+  EXPECT_LT(looks, 20 * kContainers);
 }
 
 TEST_F(ShelfTest, AReportThatCannotBeWrittenEndsTheRunAndLeavesNothing) {
