@@ -6,7 +6,6 @@
 #include "app/image_lines.h"
 #include "app/json_listing.h"
 #include "app/screens.h"
-#include "core/output_placement.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
 #ifdef ZOLVANE_DISC_FEATURES
@@ -138,17 +137,18 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   if (!ReadDat(printer, options, shared)) return TCommandResult::kNothingDone;
   const TGcmList& images = container.GetGcmList();
   WriteDomainFile(options, container, damage_map);
-  if (!shared.names) {
-    shared.names.emplace(options.layout, *options.format, images.distinct_size());
-    if (command.writes_files) {
-      shared.names->JudgeExistingOutputs(
-          [&disk = *shared.disk, &dir = paths.output_dir](const std::string& relative_path,
-                                                          const TDiscIdentity& image) {
-            return OtherDiscAt(disk, MakeOutputPath(relative_path, dir), image);
-          });
-    }
-  }
-  shared.names->BeginContainer();
+  TImageSettings settings;
+  settings.full = options.full;
+  settings.hash = options.hash;
+  settings.dat = shared.dat.get();
+  settings.salvage = options.salvage;
+  settings.damage = damage_map;
+  settings.format = options.format;
+  settings.writer = options.writer;
+  settings.layout = options.layout;
+  settings.skip_existing = options.skip_existing;
+  if (shared.lists_every_file) settings.listed_files = SIZE_MAX;
+  shared.images.BeginContainer(container, settings);
   if (!command.for_scripts) {
     printer.Write("This image file contains ");
     const std::string count = std::to_string(images.size());
@@ -161,17 +161,6 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   }
   const bool table_damaged = WarnOnTable(printer, container, images.size());
   if (!command.for_scripts) printer.WriteLn();
-  TImageSettings settings;
-  settings.full = options.full;
-  settings.hash = options.hash;
-  settings.dat = shared.dat.get();
-  settings.salvage = options.salvage;
-  settings.damage = damage_map;
-  settings.format = options.format;
-  settings.writer = options.writer;
-  settings.layout = options.layout;
-  settings.skip_existing = options.skip_existing;
-  if (shared.lists_every_file) settings.listed_files = SIZE_MAX;
   const TCommandResult result = command.run(
       TRun{options, paths, printer, &container, &shared, container_path, std::move(settings)});
   return table_damaged && result == TCommandResult::kDone ? TCommandResult::kDoneWithDamage

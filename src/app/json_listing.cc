@@ -4,7 +4,6 @@
 
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
-#include "core/image_reading.h"
 #include "core/titles.h"
 #include "disc/title_text.h"
 #include "rtl/errors.h"
@@ -80,32 +79,6 @@ struct TDocumentWriter {
 // The document names at most this many damaged files of an image, so that
 // hostile tables cost no memory.
 constexpr std::size_t kListedJsonFiles = 10000;
-
-// What the document says of an image: its identity, its report's numbers,
-// its output name and its damage, read through the pipeline when --full,
-// --hash or --dat ask.
-TImageResult JsonResult(const TRun& run, const TGcmInfo& info, TMissingFiles& missing) {
-  TImageResult result = AnalysedResult(info, *run.container, missing);
-  if (result.headers_unreadable) return result;
-  TImagePipeline pipeline(run.settings, *run.container, info);
-  if (pipeline.ReadsData()) {
-    try {
-      ReadThrough(run.settings, *run.container, info, pipeline,
-                  [](std::uint64_t, std::uint64_t) {});
-    } catch (const EImageReadError& error) {
-      result.read_error_code = error.Code();
-    }
-  }
-  result.checks = pipeline.Checks();
-  const TDatVerdict& dat = result.checks.dat;
-  result.output_name = run.shared->names->NameFor(
-      info, dat.kind == TDatVerdict::TKind::kMatch ? std::string_view(dat.name) : "");
-  // Unread, it has no hashes.
-  if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, run.settings, *run.container, MappedDamage(run.settings, *run.container, info),
-            pipeline, kListedJsonFiles);
-  return result;
-}
 
 // `sector_counts`: --map or --salvage, whose counts are told even when 0.
 nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_counts) {
@@ -198,9 +171,11 @@ TCommandResult RunJson(const TRun& run) {
     document.Write("  \"images\": []");
   } else {
     document.Write("  \"images\": [");
-    TMissingFiles missing;
+    TImageSettings settings = run.settings;
+    settings.listed_files = std::max(settings.listed_files, kListedJsonFiles);
     for (std::size_t index = 0; index < images.size(); ++index) {
-      const TImageResult result = JsonResult(run, images[index], missing);
+      const TImageResult result = run.shared->images.ProcessImage(
+          *run.container, images[index], settings, TImageAction::kCheckAndName);
       // At the depth of the document's images, as one dump of it indents them.
       std::string lines =
           "    " +

@@ -4,22 +4,14 @@
 #include "app/commands.h"
 #include "app/gcm_report.h"
 #include "app/image_lines.h"
-#include "core/image_reading.h"
 
 TCommandResult RunList(const TRun& run) {
   WriteSelection(run);
   bool damaged = false;
-  TMissingFiles missing(run.settings.listed_files);
   for (const TGcmInfo info : run.container->GetGcmList()) {
-    TImageResult result = AnalysedResult(info, *run.container, missing);
-    if (!result.headers_unreadable) {
-      if (!run.options.brief) ShowGcmInfo(run.printer, info);
-      TImagePipeline pipeline(run.settings, *run.container, info);
-      result.checks = pipeline.Checks();
-      AddDamage(result, run.settings, *run.container,
-                MappedDamage(run.settings, *run.container, info), pipeline,
-                run.settings.listed_files);
-    }
+    if (info.ReadErrorCode == 0 && !run.options.brief) ShowGcmInfo(run.printer, info);
+    const TImageResult result =
+        run.shared->images.ProcessImage(*run.container, info, run.settings, TImageAction::kAnalyse);
     if (run.options.brief) {
       run.printer.WriteLn(BriefLine(result, run.printer.IsTerminal()));
     } else {

@@ -48,7 +48,8 @@ int ExitCode(const std::vector<TCommandResult>& results, bool images_handled) {
 int RunContainers(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
   const TCommandRow& command = *options.command;
   const std::vector<TContainerPath>& containers = paths.containers;
-  TRunShared shared;
+  TSystemOutputDisk disk;
+  TRunShared shared(TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir));
   shared.several_containers = containers.size() > 1;
   std::string container_path;
   TRunSummary summary;

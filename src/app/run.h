@@ -7,14 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/line_printer.h"
 #include "core/image_settings.h"
-#include "core/output_disk.h"
-#include "core/output_naming.h"
+#include "core/process_image.h"
 #include "gcmfile/gcm_file.h"
 
 class TDatFile;
@@ -22,9 +20,11 @@ struct TImageResult;
 
 // What the runs over the containers of one command line share.
 struct TRunShared {
-  // The output names taken so far, so that names are unique across the run;
-  // made for the first container.
-  std::optional<TOutputNames> names;
+  explicit TRunShared(TImageRun run_images) : images(std::move(run_images)) {}
+
+  // What the images of the run share in the core: the output names taken so
+  // far, so that names are unique across the run, and the outputs written.
+  TImageRun images;
   // The DAT file that --dat gives, read once, after the first container's
   // magic test; null without one.
   std::shared_ptr<const TDatFile> dat;
@@ -37,11 +37,6 @@ struct TRunShared {
   // one object per container.
   bool several_containers = false;
   bool last_container = true;
-  // The outputs written so far, by their size and hashes (when hashed), so
-  // that a disc is not written twice.
-  std::unordered_map<std::string, std::string> outputs_by_bytes;
-  // Where the outputs go.
-  TOutputDisk* disk = &SystemOutputDisk();
   // Told every image's result as the image ends, in the order handled.
   std::vector<std::function<void(const TImageResult&)>> result_listeners;
 

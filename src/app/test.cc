@@ -1,49 +1,42 @@
 // -t: one line per image, what is wrong with it or "OK", writing nothing.
 #include <algorithm>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/image_lines.h"
 #include "app/progress_line.h"
-#include "core/image_reading.h"
 #include "core/titles.h"
 
 namespace {
 
 // Reads the image for the checks that ask for its data, a line rewritten
 // in place on a terminal telling how far; its result.
-TImageResult TestImage(const TRun& run, const TGcmInfo& info, TMissingFiles& missing,
-                       std::size_t& progress_width) {
-  TImageResult result = AnalysedResult(info, *run.container, missing);
-  if (result.headers_unreadable) return result;
+TImageResult TestImage(const TRun& run, const TGcmInfo& info, std::size_t& progress_width) {
   TLinePrinter& printer = run.printer;
-  TImagePipeline pipeline(run.settings, *run.container, info);
-  std::vector<TByteRange> unreadable = MappedDamage(run.settings, *run.container, info);
-  if (pipeline.ReadsData()) {
-    // The image's own line then takes its place.
-    const bool show_progress = printer.IsTerminal() && !run.options.quiet;
+  // The image's own line then takes its place.
+  const bool show_progress = info.ReadErrorCode == 0 && ReadsImageData(run.settings) &&
+                             printer.IsTerminal() && !run.options.quiet;
+  std::optional<TProgressLine> progress;
+  if (info.ReadErrorCode == 0 && ReadsImageData(run.settings)) {
     const std::string number = "#" + std::to_string(info.Number);
-    TProgressLine progress(printer, [&](std::uint64_t copied, std::uint64_t total) {
-      const std::string line = "Testing " + number + "... [" + std::to_string(copied) + "/" +
-                               std::to_string(total) + "] - " +
-                               std::to_string(total == 0 ? 100 : copied * 100 / total) + "%";
-      progress_width = std::max(progress_width, line.size());
-      printer.WriteLn(line);
-    });
-    try {
-      unreadable = ReadThrough(run.settings, *run.container, info, pipeline,
-                               [&](std::uint64_t copied, std::uint64_t total) {
-                                 if (show_progress) progress.Update(copied, total);
-                               })
-                       .unreadable;
-    } catch (const EImageReadError& error) {
-      result.read_error_code = error.Code();
-    }
-    progress.Finish();
-    if (show_progress) printer.ReturnToLineStart();
+    progress.emplace(
+        printer, [&printer, &progress_width, number](std::uint64_t copied, std::uint64_t total) {
+          const std::string line = "Testing " + number + "... [" + std::to_string(copied) + "/" +
+                                   std::to_string(total) + "] - " +
+                                   std::to_string(total == 0 ? 100 : copied * 100 / total) + "%";
+          progress_width = std::max(progress_width, line.size());
+          printer.WriteLn(line);
+        });
   }
-  result.checks = pipeline.Checks();
-  if (result.read_error_code != 0) result.checks.hashed = false;
-  AddDamage(result, run.settings, *run.container, unreadable, pipeline, run.settings.listed_files);
+  TImageResult result = run.shared->images.ProcessImage(
+      *run.container, info, run.settings, TImageAction::kCheck, [&](const TProgress& step) {
+        if (step.finished) {
+          progress->Finish();
+          if (show_progress) printer.ReturnToLineStart();
+        } else if (show_progress) {
+          progress->Update(step.done, step.total);
+        }
+      });
   return result;
 }
 
@@ -89,10 +82,9 @@ TCommandResult RunTest(const TRun& run) {
   WriteSelection(run);
   const TGcmList& images = run.container->GetGcmList();
   std::size_t damaged = 0, without_match = 0;
-  TMissingFiles missing(run.settings.listed_files);
   for (const TGcmInfo info : images) {
     std::size_t progress_width = 0;
-    const TImageResult result = TestImage(run, info, missing, progress_width);
+    const TImageResult result = TestImage(run, info, progress_width);
     damaged += WriteTestLines(run.printer, result, progress_width) ? 1 : 0;
     without_match += MissesDat(result) ? 1 : 0;
     run.shared->Tell(result);

@@ -71,13 +71,11 @@ TCopyReport ReadThrough(const TImageSettings& settings, TGcmFile& container, con
 }
 
 void AddDamage(TImageResult& result, const TImageSettings& settings, TGcmFile& container,
-               const std::vector<TByteRange>& damage, const TImagePipeline& pipeline,
-               std::size_t listed) {
+               std::vector<TByteRange> needed, const TImagePipeline& pipeline) {
   static const TDamageMap kNoDamage;
-  std::vector<TByteRange> unreadable = container.NeededSectors(result.info, damage);
-  if (unreadable.empty()) return;
-  result.sector_counts = (settings.damage ? *settings.damage : kNoDamage).CountSectors(unreadable);
-  result.damaged_files = FilesIn(container, result.info, unreadable, listed);
-  if (pipeline.WholeSize() != 0) result.junk_sectors = pipeline.JunkSectors(unreadable);
-  result.unreadable = std::move(unreadable);
+  if (needed.empty()) return;
+  result.sector_counts = (settings.damage ? *settings.damage : kNoDamage).CountSectors(needed);
+  result.damaged_files = FilesIn(container, result.info, needed, settings.listed_files);
+  if (pipeline.WholeSize() != 0) result.junk_sectors = pipeline.JunkSectors(needed);
+  result.unreadable = std::move(needed);
 }

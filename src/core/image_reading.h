@@ -50,13 +50,11 @@ TCopySettings CopySettingsFor(const TImageSettings& settings, const TImagePipeli
 TCopyReport ReadThrough(const TImageSettings& settings, TGcmFile& container, const TGcmInfo& info,
                         TImagePipeline& pipeline, const TCopyProgress& progress);
 
-// The damage that `unreadable` names in `result`: the sectors of it that
-// the image needs (elsewhere it damages no file), told apart as --map tells
-// them, the files they touch, and its junk sectors restored when the
-// pipeline made a whole disc.
-// `listed`: how many of those files it names.
+// The damage of the sorted sectors `needed` (those of the image's unreadable
+// ones that it needs: elsewhere they damage no file) in `result`, told apart
+// as --map tells them, the files they touch (as many as the settings list),
+// and its junk sectors restored when the pipeline made a whole disc.
 void AddDamage(TImageResult& result, const TImageSettings& settings, TGcmFile& container,
-               const std::vector<TByteRange>& unreadable, const TImagePipeline& pipeline,
-               std::size_t listed);
+               std::vector<TByteRange> needed, const TImagePipeline& pipeline);
 
 #endif  // ZOLVANE_CORE_IMAGE_READING_H_

@@ -23,27 +23,28 @@ class TSystemTemporary : public TOutputTemporary {
   TFileOutput output_;
 };
 
-class TSystemDisk : public TOutputDisk {
- public:
-  bool Exists(const std::string& path) override {
-    return rtl::FileExists(path) || rtl::DirectoryExists(path);
-  }
-  bool IsPlainFile(const std::string& path) override { return rtl::IsPlainFile(path); }
-  bool MakeFolder(const std::string& path) override { return rtl::MakeDirectory(path); }
-  void RemoveEmptyFolder(const std::string& path) noexcept override {
-    rtl::RemoveEmptyDirectory(path);
-  }
-  std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override {
-    return std::make_unique<TSystemTemporary>(path);
-  }
-  std::string ReadFirstBytes(const std::string& path, std::size_t count) override {
-    return rtl::ReadFirstBytes(path, count);
-  }
-};
-
 }  // namespace
 
-TOutputDisk& SystemOutputDisk() {
-  static TSystemDisk disk;
-  return disk;
+bool TSystemOutputDisk::Exists(const std::string& path) {
+  return rtl::FileExists(path) || rtl::DirectoryExists(path);
+}
+
+bool TSystemOutputDisk::IsPlainFile(const std::string& path) {
+  return rtl::IsPlainFile(path);
+}
+
+bool TSystemOutputDisk::MakeFolder(const std::string& path) {
+  return rtl::MakeDirectory(path);
+}
+
+void TSystemOutputDisk::RemoveEmptyFolder(const std::string& path) noexcept {
+  rtl::RemoveEmptyDirectory(path);
+}
+
+std::unique_ptr<TOutputTemporary> TSystemOutputDisk::CreateTemporary(const std::string& path) {
+  return std::make_unique<TSystemTemporary>(path);
+}
+
+std::string TSystemOutputDisk::ReadFirstBytes(const std::string& path, std::size_t count) {
+  return rtl::ReadFirstBytes(path, count);
 }

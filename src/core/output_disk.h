@@ -49,7 +49,15 @@ class TOutputDisk {
   virtual std::string ReadFirstBytes(const std::string& path, std::size_t count) = 0;
 };
 
-// The disk of the process, through the run-time layer.
-TOutputDisk& SystemOutputDisk();
+// The system's own file system, through the run-time layer.
+class TSystemOutputDisk : public TOutputDisk {
+ public:
+  bool Exists(const std::string& path) override;
+  bool IsPlainFile(const std::string& path) override;
+  bool MakeFolder(const std::string& path) override;
+  void RemoveEmptyFolder(const std::string& path) noexcept override;
+  std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override;
+  std::string ReadFirstBytes(const std::string& path, std::size_t count) override;
+};
 
 #endif  // ZOLVANE_CORE_OUTPUT_DISK_H_

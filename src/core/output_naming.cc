@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/name_mapping.h"
 #include "core/titles.h"
 #include "disc/title_text.h"
 #include "rtl/text.h"
@@ -32,13 +33,7 @@ std::u32string CutToNameLimit(std::u32string stem, std::size_t room) {
   constexpr std::size_t kLimit = 255;
   std::size_t used = room;
   for (std::size_t i = 0; i < stem.size(); ++i) {
-#ifdef _WIN32
-    used += stem[i] > 0xFFFF ? 2 : 1;
-#else
-    std::string bytes;
-    rtl::AppendUtf8(stem[i], bytes);
-    used += bytes.size();
-#endif
+    used += rtl::NameUnits(stem[i]);
     if (used > kLimit) {
       stem.resize(i);
       // Windows drops what a cut may leave at the end.
@@ -92,10 +87,10 @@ std::string TOutputNames::Preview(const TGcmInfo& info) {
 
 std::string TOutputNames::FlatName(const TGcmInfo& info) {
   const std::string_view extension = format_.flat_extension;
-  std::string name = title_text::MakeNameFromTitle(DecodedTitle(info), extension);
+  std::string name = MakeNameFromTitle(DecodedTitle(info), extension);
   // An empty title would name a hidden file.
   if (name.size() == extension.size()) {
-    name = title_text::MakeNameFromTitle(GameIdAsTitle(info), extension);
+    name = MakeNameFromTitle(GameIdAsTitle(info), extension);
   }
   if (name.size() == extension.size()) {
     name = "image_" + std::to_string(info.Number) + std::string(extension);
@@ -124,8 +119,8 @@ std::optional<std::uint8_t> TOutputNames::HolderDisc(const std::string& name,
 }
 
 std::string TOutputNames::LibraryName(const TGcmInfo& info) {
-  const std::string title = title_text::MakeLibraryName(DecodedTitle(info));
-  const std::string id = title_text::MakeLibraryName(DecodedGameId(info));
+  const std::string title = MakeLibraryName(DecodedTitle(info));
+  const std::string id = MakeLibraryName(DecodedGameId(info));
   // Redump's names tell revisions apart so.
   const std::string revision =
       info.Version == 0 ? "" : " (Rev " + std::to_string(info.Version) + ")";
@@ -146,7 +141,7 @@ std::string TOutputNames::LibraryName(const TGcmInfo& info) {
 }
 
 std::string TOutputNames::RedumpName(const TGcmInfo& info, std::string_view game) {
-  const std::u32string stem = rtl::Utf8ToUtf32(title_text::MakeLibraryName(rtl::Utf8ToUtf32(game)));
+  const std::u32string stem = rtl::Utf8ToUtf32(MakeLibraryName(rtl::Utf8ToUtf32(game)));
   const std::string extension = format_.extension;
   return FirstFree(info, [&](const std::string& suffix) {
     return title_text::ToUtf8(CutToNameLimit(stem, extension.size() + suffix.size())) + suffix +

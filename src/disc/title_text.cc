@@ -11,11 +11,6 @@
 namespace title_text {
 namespace {
 
-// The C0 and C1 controls and DEL: what a terminal may act on.
-bool IsControl(char32_t character) {
-  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
-}
-
 // Every step-th character from first to last lowers to itself plus delta.
 struct LowerCaseRange {
   char32_t first;
@@ -46,28 +41,11 @@ void AppendUtf8(char32_t character, std::string& out) {
   rtl::AppendUtf8(valid ? character : kReplacementCharacter, out);
 }
 
-bool IsReplacedInNames(char32_t character) {
-  return character < 0x20 || character == 0x7F || character == kReplacementCharacter ||
-         std::u32string_view(U"\\/:*?\"<>| ").find(character) != std::u32string_view::npos;
-}
-
-// Windows takes a name for a device by the part before its first ".", less
-// trailing spaces, without regard to case: "NUL .hack.iso" opens NUL.
-bool IsDeviceName(std::u32string_view name) {
-  std::u32string stem(name.substr(0, name.find(U'.')));
-  while (!stem.empty() && stem.back() == U' ') stem.pop_back();
-  for (char32_t& character : stem) {
-    if (character >= U'A' && character <= U'Z') character += U'a' - U'A';
-  }
-  for (std::u32string_view device : {U"con", U"prn", U"aux", U"nul", U"conin$", U"conout$"}) {
-    if (stem == device) return true;
-  }
-  return stem.size() == 4 && (stem.substr(0, 3) == U"com" || stem.substr(0, 3) == U"lpt") &&
-         std::u32string_view(U"0123456789\u00B9\u00B2\u00B3").find(stem[3]) !=
-             std::u32string_view::npos;
-}
-
 }  // namespace
+
+bool IsControl(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
 
 std::u32string DecodeTitle(std::string_view bytes, bool shift_jis) {
   std::u32string text;
@@ -171,43 +149,6 @@ std::string EscapeControlBytes(std::string_view text) {
     i += length;
   }
   return escaped;
-}
-
-std::string MakeNameFromTitle(std::u32string_view title, std::string_view extension) {
-  std::u32string name;
-  name.reserve(title.size() + 1);
-  for (char32_t character : title) {
-    if (character >= U'A' && character <= U'Z') {
-      name += static_cast<char32_t>(character - U'A' + U'a');
-    } else {
-      name += IsReplacedInNames(character) ? U'_' : character;
-    }
-  }
-  if (IsDeviceName(name)) name.insert(0, 1, U'_');
-  return ToUtf8(name) + std::string(extension);
-}
-
-std::string MakeLibraryName(std::u32string_view text) {
-  std::u32string name;
-  name.reserve(text.size() + 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t character = text[i];
-    if (character == U':' && i + 1 < text.size() && text[i + 1] == U' ') {
-      name += U" -";
-    } else if (IsControl(character) || character == kReplacementCharacter ||
-               std::u32string_view(U"\\/:*?\"<>|").find(character) != std::u32string_view::npos) {
-      name += U'_';
-    } else {
-      name += character;
-    }
-  }
-  for (char32_t& character : name) {
-    if (character != U'.') break;
-    character = U'_';
-  }
-  while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
-  if (IsDeviceName(name)) name.insert(0, 1, U'_');
-  return ToUtf8(name);
 }
 
 }  // namespace title_text

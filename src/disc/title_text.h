@@ -28,6 +28,9 @@ std::string ValidUtf8(std::string_view bytes);
 // do, without regard to case; the character itself when it has none.
 char32_t SimpleLowerCase(char32_t character);
 
+// The C0 and C1 controls and DEL: what a terminal may act on.
+bool IsControl(char32_t character);
+
 // Every control character (U+0000-U+001F, U+007F-U+009F) as "?", so that a
 // title cannot drive the terminal it is written to.
 std::u32string EscapeControls(std::u32string_view text);
@@ -36,19 +39,6 @@ std::u32string EscapeControls(std::u32string_view text);
 // EscapeControls does: a C1 control whether it comes as its UTF-8 pair or as
 // a lone byte 0x80 to 0x9F. Other bytes, valid or not, stay as they are.
 std::string EscapeControlBytes(std::string_view text);
-
-// The output file name as UTF-8: the characters that Windows refuses in
-// names, spaces, C0 controls, U+007F and U+FFFD as "_", A to Z lowered (other
-// letters kept), a leading "_" when the part before the first "." (less
-// trailing spaces) is a Windows device name, and `extension` appended.
-std::string MakeNameFromTitle(std::u32string_view title, std::string_view extension = ".gcm");
-
-// A name for a game library, as UTF-8: case and spaces kept, ": " as " - ",
-// the other characters that Windows refuses in names, controls and U+FFFD
-// as "_", leading dots as "_", trailing dots and spaces dropped, and a
-// leading "_" when the part before the first "." (less trailing spaces) is a
-// Windows device name.
-std::string MakeLibraryName(std::u32string_view text);
 
 }  // namespace title_text
 

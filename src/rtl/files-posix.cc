@@ -16,12 +16,19 @@
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/platform.h"
+#include "rtl/text.h"
 
 namespace rtl {
 
 const char kPathDelim = '/';
 const char kPathSeparators[] = "/";
 const char kSystemPathSeparators[] = "/";
+
+std::size_t NameUnits(char32_t character) {
+  std::string bytes;
+  AppendUtf8(character, bytes);
+  return bytes.size();
+}
 
 std::string ExpandFileName(std::string_view path) {
   std::string full;

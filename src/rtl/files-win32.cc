@@ -14,6 +14,10 @@ const char kPathDelim = '\\';
 const char kPathSeparators[] = "\\:";
 const char kSystemPathSeparators[] = "\\/:";
 
+std::size_t NameUnits(char32_t character) {
+  return character > 0xFFFF ? 2 : 1;
+}
+
 namespace {
 
 // Others may read, write, and remove (a Ctrl+C handler on another thread).

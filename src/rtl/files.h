@@ -27,6 +27,10 @@ extern const char kPathSeparators[];
 // time's own texts show them.
 extern const char kSystemPathSeparators[];
 
+// How much of a file name's limit (255) `character` takes: UTF-16 units on
+// Windows, UTF-8 bytes elsewhere.
+std::size_t NameUnits(char32_t character);
+
 // The text after the path's last separator.
 std::string ExtractFileName(std::string_view path, std::string_view separators = kPathSeparators);
 

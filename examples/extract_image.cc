@@ -1,0 +1,59 @@
+// A front end in a page: lists a container's images and writes one of them,
+// through the core alone.
+//
+//   extract_image <container>              lists the images
+//   extract_image <container> <N> <dir>    writes image N into dir
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "core/core.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: %s <container> [<N> <dir>]\n", argv[0]);
+    return 2;
+  }
+  try {
+    TGcmFile container(std::make_unique<TFileSource>(argv[1]));
+    if (!container.IsMultiBoot()) {
+      std::fprintf(stderr, "not a multiboot container\n");
+      return 2;
+    }
+    const TGcmList& images = container.GetGcmList();
+    if (argc == 2) {
+      for (const TGcmInfo image : images) {
+        std::printf("%d %s %s %llu\n", image.Number, HeaderText(image.GameId()).c_str(),
+                    TitleFor(image, false).c_str(),
+                    static_cast<unsigned long long>(image.ExtractedSize));
+      }
+      return 0;
+    }
+    const long number = std::strtol(argv[2], nullptr, 10);
+    if (number < 1 || static_cast<std::size_t>(number) > images.size()) {
+      std::fprintf(stderr, "no image %s\n", argv[2]);
+      return 2;
+    }
+    TSystemOutputDisk disk;
+    TImageRun run(&disk, argv[3]);
+    const TImageSettings settings;
+    run.BeginContainer(container, settings);
+    // Names are unique in table order: the images before it take theirs first.
+    for (long i = 1; i < number; ++i) run.Names().NameFor(images[static_cast<std::size_t>(i - 1)]);
+    const TImageResult result = run.ProcessImage(
+        container, images[static_cast<std::size_t>(number - 1)], settings, TImageAction::kWrite,
+        [](const TProgress& progress) {
+          if (!progress.finished)
+            std::fprintf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(progress.done),
+                         static_cast<unsigned long long>(progress.total));
+        });
+    std::fprintf(stderr, "\n");
+    std::printf("%s %s\n", StatusWord(StatusOf(result)), result.output_name.c_str());
+    return IsDamage(result) ? 3 : 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+}

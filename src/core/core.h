@@ -1,0 +1,28 @@
+// What a front end includes to take containers apart: open a container from
+// any source of bytes, list its images as values, and process each one
+// (analyse, check, or write it under its name) into a result value.
+//
+//   TGcmFile container(std::make_unique<TFileSource>(path));
+//   if (!container.IsMultiBoot()) ...;
+//   TSystemOutputDisk disk;
+//   TImageRun run(&disk, output_dir);
+//   TImageSettings settings;  // layout, format, --full, hashes...
+//   run.BeginContainer(container, settings);
+//   for (const TGcmInfo image : container.GetGcmList())
+//     TImageResult result = run.ProcessImage(container, image, settings,
+//                                            TImageAction::kWrite, on_progress);
+//
+// Nothing here prints or keeps state of the process; errors of the
+// container cost the image and are in its result.
+#ifndef ZOLVANE_CORE_CORE_H_
+#define ZOLVANE_CORE_CORE_H_
+
+#include "core/image_result.h"
+#include "core/image_settings.h"
+#include "core/output_disk.h"
+#include "core/process_image.h"
+#include "core/titles.h"
+#include "gcmfile/gcm_file.h"
+#include "io/byte_source.h"
+
+#endif  // ZOLVANE_CORE_CORE_H_

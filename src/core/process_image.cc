@@ -1,0 +1,152 @@
+#include "core/process_image.h"
+
+#include "core/output_placement.h"
+#include "gcmfile/container_format.h"
+
+namespace {
+
+// What tells two copies' bytes apart.
+std::string BytesKey(const TImageChecks& checks) {
+  return std::to_string(checks.size) + " " + checks.crc32 + " " + checks.md5 + " " + checks.sha1;
+}
+
+// The copy's progress handed on, the cancel flag looked at between blocks.
+TCopyProgress CopyProgress(const TProgressCallback& progress, const std::atomic<bool>* cancel,
+                           const std::string& output_name) {
+  return [&progress, cancel, &output_name](std::uint64_t done, std::uint64_t total) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw ECancelled();
+    if (progress) progress({done, total, false, output_name});
+  };
+}
+
+void TellFinished(const TProgressCallback& progress, const std::string& output_name) {
+  if (progress) progress({0, 0, true, output_name});
+}
+
+}  // namespace
+
+bool ReadsImageData(const TImageSettings& settings) {
+#ifdef ZOLVANE_DISC_FEATURES
+  return settings.hash || settings.dat != nullptr;
+#else
+  (void)settings;
+  return false;
+#endif
+}
+
+TImageRun::TImageRun(TOutputDisk* disk, std::string output_dir)
+    : disk_(disk), output_dir_(std::move(output_dir)) {}
+
+void TImageRun::BeginContainer(TGcmFile& container, const TImageSettings& settings) {
+  if (!names_) {
+    names_.emplace(settings.layout, *settings.format, container.GetGcmList().distinct_size());
+    if (disk_ != nullptr) {
+      names_->JudgeExistingOutputs(
+          [this](const std::string& relative_path, const TDiscIdentity& image) {
+            return OtherDiscAt(*disk_, MakeOutputPath(relative_path, output_dir_), image);
+          });
+    }
+  }
+  names_->BeginContainer();
+  missing_.emplace(settings.listed_files);
+}
+
+TImageResult TImageRun::ProcessImage(TGcmFile& container, const TGcmInfo& image,
+                                     const TImageSettings& settings, TImageAction action,
+                                     const TProgressCallback& progress,
+                                     const std::atomic<bool>* cancel) {
+  TImageResult result = AnalysedResult(image, container, *missing_);
+  if (result.headers_unreadable) return result;
+  TImagePipeline pipeline(settings, container, image);
+  if (action == TImageAction::kWrite) {
+    Write(container, settings, pipeline, result, progress, cancel);
+    return result;
+  }
+  std::vector<TByteRange> unreadable = MappedDamage(settings, container, image);
+  if (action != TImageAction::kAnalyse && pipeline.ReadsData()) {
+    const std::string no_output;
+    try {
+      unreadable = ReadThrough(settings, container, image, pipeline,
+                               CopyProgress(progress, cancel, no_output))
+                       .unreadable;
+    } catch (const EImageReadError& error) {
+      result.read_error_code = error.Code();
+    }
+    TellFinished(progress, no_output);
+  }
+  result.checks = pipeline.Checks();
+  // Unread, it has no hashes.
+  if (result.read_error_code != 0) result.checks.hashed = false;
+  if (action == TImageAction::kCheckAndName) {
+    const TDatVerdict& dat = result.checks.dat;
+    result.output_name = names_->NameFor(
+        image, dat.kind == TDatVerdict::TKind::kMatch ? std::string_view(dat.name) : "");
+  }
+  AddDamage(result, settings, container, container.NeededSectors(image, unreadable), pipeline);
+  return result;
+}
+
+void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImagePipeline& pipeline,
+                      TImageResult& result, const TProgressCallback& progress,
+                      const std::atomic<bool>* cancel) {
+  const TGcmInfo& info = result.info;
+  TPlacement placement;
+  placement.output_dir = output_dir_;
+  TOutputNames& names = *names_;
+  if (settings.layout == TLayout::kRedump) {
+    // Named by the DAT's game when the copy matches it.
+    placement.relative_path = names.Preview(info);
+    placement.name_after_copy = [&] {
+      const TDatVerdict& dat = pipeline.Checks().dat;
+      return names.NameFor(info, dat.kind == TDatVerdict::TKind::kMatch ? dat.name : "");
+    };
+  } else {
+    placement.relative_path = names.NameFor(info);
+  }
+  placement.skip_existing = settings.skip_existing;
+  placement.disc = IdentityOf(info);
+  // Hashed, a copy is known by its bytes: the same disc from another
+  // container is not written twice.
+  if (pipeline.ReadsData() && !placement.skip_existing) {
+    placement.earlier_output_alike = [&] {
+      const auto earlier = written_by_bytes_.find(BytesKey(pipeline.Checks()));
+      return earlier == written_by_bytes_.end() ? std::string() : earlier->second;
+    };
+  }
+  TOutputDisk& disk = *disk_;
+  placement.is_container = [&](const std::string& path) {
+    return container.IsStoredAt(path) ||
+           StartsLikeContainer(disk.ReadFirstBytes(path, LongestContainerMagic()));
+  };
+  std::vector<TByteRange> unreadable;
+  TPlacedOutput placed;
+  try {
+    placed = PlaceOutput(disk, placement, [&](TOutputTemporary& file) {
+      const auto writer = file.MakeWriter(*settings.format, settings.writer);
+      const TCopyReport copy = container.CopyImage(
+          info, pipeline.Writer(writer.get()), CopySettingsFor(settings, pipeline),
+          CopyProgress(progress, cancel, placement.relative_path));
+      TellFinished(progress, placement.relative_path);
+      // Damage where the image needs nothing damages no file.
+      unreadable = container.NeededSectors(info, copy.unreadable);
+      return info.MissingBytes != 0 || !unreadable.empty() ||
+             !pipeline.Checks().not_whole_reason.empty();
+    });
+  } catch (const EImageReadError& error) {
+    TellFinished(progress, placement.relative_path);
+    result.read_error_code = error.Code();
+    return;
+  }
+  result.checks = pipeline.Checks();
+  result.skipped = placed.skipped;
+  result.same_as_earlier = !placed.same_as.empty();
+  result.written = !placed.skipped && !result.same_as_earlier;
+  result.output_name = result.same_as_earlier ? placed.same_as : placed.name;
+  if (result.same_as_earlier) result.name_not_taken = placed.name;
+  result.taken_name = placed.kept_name;
+  result.passed_over = names.PassedOver() ? names.PassedOver() : placed.passed_over;
+  if (result.written && placement.earlier_output_alike && placed.kept_name.empty()) {
+    written_by_bytes_.emplace(BytesKey(result.checks), placed.name);
+  }
+  AddDamage(result, settings, container, unreadable, pipeline);
+}
