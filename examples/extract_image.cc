@@ -1,8 +1,10 @@
 // A front end in a page: lists a container's images and writes one of them,
 // through the core alone.
 //
-//   extract_image <container>              lists the images
-//   extract_image <container> <N> <dir>    writes image N into dir
+//   extract_image <container>                         lists the images
+//   extract_image <container> <N> <dir>               writes image N into dir
+//   extract_image <container> <N> <offset> <size> -   writes those bytes of
+//                                                     image N to standard output
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,8 +14,8 @@
 #include "core/core.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: %s <container> [<N> <dir>]\n", argv[0]);
+  if (argc != 2 && argc != 4 && argc != 6) {
+    std::fprintf(stderr, "usage: %s <container> [<N> <dir> | <N> <offset> <size> -]\n", argv[0]);
     return 2;
   }
   try {
@@ -36,6 +38,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no image %s\n", argv[2]);
       return 2;
     }
+    const TGcmInfo& image = images[static_cast<std::size_t>(number - 1)];
+    if (argc == 6) {
+      const TImageReader reader = OpenImage(container, image, TImageSettings());
+      std::string bytes(std::strtoull(argv[4], nullptr, 10), '\0');
+      bytes.resize(
+          ReadImage(reader, std::strtoull(argv[3], nullptr, 10), bytes.data(), bytes.size()));
+      std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+      return 0;
+    }
     TSystemOutputDisk disk;
     TImageRun run(&disk, argv[3]);
     const TImageSettings settings;
@@ -43,8 +54,7 @@ int main(int argc, char** argv) {
     // Names are unique in table order: the images before it take theirs first.
     for (long i = 1; i < number; ++i) run.Names().NameFor(images[static_cast<std::size_t>(i - 1)]);
     const TImageResult result = run.ProcessImage(
-        container, images[static_cast<std::size_t>(number - 1)], settings, TImageAction::kWrite,
-        [](const TProgress& progress) {
+        container, image, settings, TImageAction::kWrite, [](const TProgress& progress) {
           if (!progress.finished)
             std::fprintf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(progress.done),
                          static_cast<unsigned long long>(progress.total));

@@ -16,6 +16,7 @@
 #   --i686     the 32-bit x86 Linux build: Debian's i686 cross compiler, and
 #              qemu-user to run it where the kernel runs no 32-bit programs
 #   --format   clang-format, for tools/check-format.sh
+#   --tidy     clang-tidy 14, for tools/run-clang-tidy.sh
 #   --fuzz     clang 14 and its libFuzzer runtime, for fuzz/run.sh
 #   --deb      dpkg-dev and lintian, for packaging/make-deb and its test
 set -euo pipefail
@@ -57,6 +58,7 @@ for option in "$@"; do
       command -v qemu-i386 >/dev/null 2>&1 || packages+=(qemu-user)
       ;;
     --format) command -v clang-format >/dev/null 2>&1 || packages+=(clang-format) ;;
+    --tidy) command -v run-clang-tidy-14 >/dev/null 2>&1 || packages+=(clang-tidy-14) ;;
     --fuzz)
       command -v clang++-14 >/dev/null 2>&1 || packages+=(clang-14)
       dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep 'ok installed' >/dev/null ||
@@ -67,7 +69,7 @@ for option in "$@"; do
       command -v lintian >/dev/null 2>&1 || packages+=(lintian)
       ;;
     *)
-      echo "usage: $0 [--tests] [--windows] [--i686] [--format] [--fuzz] [--deb]" >&2
+      echo "usage: $0 [--tests] [--windows] [--i686] [--format] [--tidy] [--fuzz] [--deb]" >&2
       exit 2
       ;;
   esac

@@ -288,6 +288,7 @@ std::vector<std::string> SortedMatches(const std::string& word) {
   for (std::string& path : *matches) keyed.emplace_back(key(path), std::move(path));
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> sorted;
+  sorted.reserve(keyed.size());
   for (auto& entry : keyed) sorted.push_back(std::move(entry.second));
   return sorted;
 }

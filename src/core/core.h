@@ -21,6 +21,7 @@
 #include "core/image_settings.h"
 #include "core/output_disk.h"
 #include "core/process_image.h"
+#include "core/read_image.h"
 #include "core/titles.h"
 #include "gcmfile/gcm_file.h"
 #include "io/byte_source.h"

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "disc/gcm_layout.h"
-#include "disc/junk_areas.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
 #include "output/whole_disc_writer.h"
@@ -61,13 +60,7 @@ TImageSink& TImagePipeline::Writer(TImageSink* output) {
   TImageSink* top = output != nullptr ? output : &state.none;
   if (state.checks.hashed) top = &state.hashing.emplace(*top);
   if (state.checks.made_whole) {
-    // Junk lies between the disc's data: its files, and the system areas.
-    std::vector<TDiscExtent> data;
-    state.container.VisitFiles(state.info.Offset, [&](const TFstFile& file) {
-      data.push_back({file.offset, file.length});
-    });
-    const std::uint64_t fst_end = std::uint64_t{state.info.HeaderSize};
-    state.junk_areas = JunkAreas(std::move(data), fst_end);
+    state.junk_areas = state.container.JunkAreas(state.info);
     top =
         &state.whole.emplace(*top, state.junk_areas, state.info.GameIdField, state.info.DiscNumber);
   }
@@ -94,7 +87,7 @@ std::uint64_t TImagePipeline::JunkSectors(const std::vector<TByteRange>& unreada
   const std::vector<TDiscExtent>& areas = state_->junk_areas;
   std::uint64_t count = 0;
   for (const TByteRange& range : unreadable) {
-    for (std::uint64_t sector = range.start / kSectorSize * kSectorSize; sector < range.end;
+    for (std::uint64_t sector = SectorFloor(range.start); sector < range.end;
          sector += kSectorSize) {
       const std::uint64_t offset = sector - state_->info.Offset;
       count += std::any_of(areas.begin(), areas.end(),

@@ -72,9 +72,9 @@ TCopyReport ReadThrough(const TImageSettings& settings, TGcmFile& container, con
 
 void AddDamage(TImageResult& result, const TImageSettings& settings, TGcmFile& container,
                std::vector<TByteRange> needed, const TImagePipeline& pipeline) {
-  static const TDamageMap kNoDamage;
   if (needed.empty()) return;
-  result.sector_counts = (settings.damage ? *settings.damage : kNoDamage).CountSectors(needed);
+  result.sector_counts =
+      (settings.damage ? *settings.damage : TDamageMap::None()).CountSectors(needed);
   result.damaged_files = FilesIn(container, result.info, needed, settings.listed_files);
   if (pipeline.WholeSize() != 0) result.junk_sectors = pipeline.JunkSectors(needed);
   result.unreadable = std::move(needed);

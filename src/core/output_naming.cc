@@ -97,7 +97,7 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
   }
   const std::optional<std::uint8_t> holder_disc = HolderDisc(name, info);
   if (!holder_disc) return name;
-  const std::string disc_name = WithSuffix(name, "_disc" + std::to_string(info.DiscNumber + 1));
+  std::string disc_name = WithSuffix(name, "_disc" + std::to_string(info.DiscNumber + 1));
   if (info.DiscNumber != *holder_disc && IsFree(disc_name, info)) return disc_name;
   const std::string number = "_" + std::to_string(info.Number);
   do {
@@ -151,7 +151,7 @@ std::string TOutputNames::RedumpName(const TGcmInfo& info, std::string_view game
 
 std::string TOutputNames::FirstFree(
     const TGcmInfo& info, const std::function<std::string(const std::string& suffix)>& compose) {
-  const std::string first = compose("");
+  std::string first = compose("");
   if (IsFree(first, info)) return first;
   std::string name;
   std::uint32_t copy = 1;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/output_naming.h"
+#include "output/writer_factory.h"
 #include "rtl/errors.h"
 
 namespace {
@@ -107,7 +108,7 @@ std::string IncompleteName(const std::string& relative_path, int copy) {
 std::optional<TDiscIdentity> OtherDiscAt(TOutputDisk& disk, const std::string& path,
                                          const TDiscIdentity& image) {
   if (!disk.IsPlainFile(path)) return std::nullopt;
-  std::optional<TDiscIdentity> disc = DiscInFile(disk.ReadFirstBytes(path, kDiscIdentityBytes));
+  std::optional<TDiscIdentity> disc = DiscInOutput(disk.ReadFirstBytes(path, kDiscIdentityBytes));
   if (disc == image) return std::nullopt;
   return disc;
 }

@@ -1,17 +1,9 @@
 #include "disc/disc_identity.h"
 
-#include "disc/gcm_layout.h"
+#include "disc/rvz_layout.h"
 #include "io/byte_order.h"
 
 namespace {
-
-// RVZ and WIA: the file head (0x48 bytes), then the disc struct, whose
-// copy of the disc header follows four 32-bit fields.
-constexpr std::size_t kWiaDiscHeaderCopy = 0x48 + 0x10;
-// CISO: "CISO", the block size, one map byte per block; block 0 behind the
-// 32 KiB header when its map byte is 1.
-constexpr std::size_t kCisoMap = 8;
-constexpr std::size_t kCisoFirstBlock = 0x8000;
 
 constexpr std::size_t kIdentityBytes = gcm_layout::kGameIdSize + 2;
 
@@ -25,20 +17,27 @@ std::optional<TDiscIdentity> IdentityAt(std::string_view head, std::size_t at) {
 
 }  // namespace
 
-std::optional<TDiscIdentity> DiscInFile(std::string_view head) {
-  const std::string_view magic = head.substr(0, 4);
-  if (magic == std::string_view("RVZ\x01", 4) || magic == std::string_view("WIA\x01", 4)) {
-    return IdentityAt(head, kWiaDiscHeaderCopy);
-  }
-  if (magic == "CISO") {
-    if (head.size() <= kCisoMap || head[kCisoMap] != 1) return std::nullopt;
-    return IdentityAt(head, kCisoFirstBlock);
-  }
+std::optional<TDiscIdentity> DiscInPlainImage(std::string_view head) {
   constexpr std::size_t kMagicAt = offsetof(gcm_layout::TDiscHeader, magic);
-  if (head.size() < kMagicAt + 4 ||
+  if (head.size() < kMagicAt + sizeof(gcm_layout::TDiscHeader::magic) ||
       BigEndianToUInt(reinterpret_cast<const std::uint8_t*>(head.data()) + kMagicAt) !=
           gcm_layout::kGameCubeMagic) {
     return std::nullopt;
   }
   return IdentityAt(head, 0);
+}
+
+std::optional<TDiscIdentity> DiscInRvzOrWia(std::string_view head) {
+  const std::string_view magic = head.substr(0, sizeof(rvz::TFileHead::magic));
+  if (magic != rvz::kMagic && magic != rvz::kWiaMagic) return std::nullopt;
+  return IdentityAt(head, rvz::kDiscHeadAt);
+}
+
+std::optional<TDiscIdentity> DiscInCiso(std::string_view head) {
+  constexpr std::size_t kFirstMapByte = offsetof(ciso::THeader, map);
+  if (head.substr(0, sizeof(ciso::THeader::magic)) != ciso::kMagic ||
+      head.size() <= kFirstMapByte || head[kFirstMapByte] != 1) {
+    return std::nullopt;
+  }
+  return IdentityAt(head, sizeof(ciso::THeader));
 }

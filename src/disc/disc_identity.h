@@ -1,5 +1,6 @@
 // Which disc a file holds, told from its first bytes, in whichever format a
-// GameCube disc tool reads: a plain image, RVZ or WIA, CISO.
+// GameCube disc tool reads: a plain image, RVZ or WIA, CISO. Each output
+// format's row names the one that tells its files.
 #ifndef ZOLVANE_DISC_DISC_IDENTITY_H_
 #define ZOLVANE_DISC_DISC_IDENTITY_H_
 
@@ -8,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "disc/ciso_layout.h"
+#include "disc/gcm_layout.h"
 
 // What tells two discs apart: the game ID, the disc number and the version.
 struct TDiscIdentity {
@@ -21,14 +25,20 @@ struct TDiscIdentity {
   bool operator!=(const TDiscIdentity& other) const { return !(*this == other); }
 };
 
-// How many first bytes of a file DiscInFile needs at most: a CISO's header
-// and the start of its first block.
-constexpr std::size_t kDiscIdentityBytes = 0x8000 + 0x20;
+// How many first bytes of a file the functions below need at most: a
+// CISO's header and the start of its first block, up to the magic word.
+constexpr std::size_t kDiscIdentityBytes = sizeof(ciso::THeader) +
+                                           offsetof(gcm_layout::TDiscHeader, magic) +
+                                           sizeof(gcm_layout::TDiscHeader::magic);
 
 // The disc whose header starts `head` (a file's first bytes, fewer when the
-// file is shorter), or nothing when the file holds no disc as those formats
-// store one: a plain image's magic word at 0x1C, an RVZ or WIA file's copy
-// of the disc header, a CISO's first block when it is stored.
-std::optional<TDiscIdentity> DiscInFile(std::string_view head);
+// file is shorter), or nothing when the file is not of that format or holds
+// no disc.
+// A plain image: the magic word at 0x1C.
+std::optional<TDiscIdentity> DiscInPlainImage(std::string_view head);
+// RVZ or WIA: the copy of the disc header in the disc struct.
+std::optional<TDiscIdentity> DiscInRvzOrWia(std::string_view head);
+// CISO: its first block, when it is stored.
+std::optional<TDiscIdentity> DiscInCiso(std::string_view head);
 
 #endif  // ZOLVANE_DISC_DISC_IDENTITY_H_

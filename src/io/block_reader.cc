@@ -8,7 +8,7 @@
 const TBlockReader::Block& TBlockReader::BlockAt(std::uint64_t position) {
   const std::uint64_t page = position - position % kPageSize;
   bool continues_scan = false;
-  Block* oldest = &blocks_[0];
+  Block* oldest = &blocks_.front();
   for (Block& block : blocks_) {
     if (block.Holds(position)) {
       block.last_use = ++use_counter_;

@@ -1,7 +1,7 @@
 #include "output/ciso_writer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -12,8 +12,8 @@
 namespace {
 
 void CheckBlocks(std::uint64_t blocks) {
-  if (blocks > TCisoWriter::kMaxBlocks) {
-    throw EFormatLimit("A CISO holds at most " + std::to_string(TCisoWriter::kMaxBlocks) +
+  if (blocks > ciso::kMaxBlocks) {
+    throw EFormatLimit("A CISO holds at most " + std::to_string(ciso::kMaxBlocks) +
                        " blocks of 2 MiB");
   }
 }
@@ -54,9 +54,9 @@ void TCisoWriter::Finish(std::uint64_t size) {
   file_.SetSize(file_end_);
 
   // Blocks past those ended are zeros: absent from the map, as unused.
-  std::vector<std::uint8_t> header(kHeaderSize, 0);
-  std::memcpy(header.data(), "CISO", 4);
-  PutLittleEndian32(header.data() + 4, kBlockSize);
-  std::copy(map_.begin(), map_.end(), header.begin() + 8);
-  file_.WriteAt(0, header.data(), header.size());
+  const auto header = std::make_unique<ciso::THeader>();
+  ciso::kMagic.copy(header->magic, sizeof(header->magic));
+  PutLittleEndian32(header->block_size, kBlockSize);
+  std::copy(map_.begin(), map_.end(), header->map);
+  file_.WriteAt(0, header.get(), sizeof(ciso::THeader));
 }

@@ -1,8 +1,7 @@
 #include "output/rvz_format.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
+#include <cstddef>
 
 #include "io/byte_order.h"
 #include "verify/digest.h"
@@ -14,70 +13,74 @@ namespace {
 constexpr std::uint32_t kVersion = 0x01000000;
 // The oldest reader that can read these files: Dolphin's own writer's value.
 constexpr std::uint32_t kVersionCompatible = 0x00030000;
-constexpr std::uint32_t kGameCube = 1;
-constexpr std::uint32_t kPartitionEntrySize = 0x30;
-constexpr std::size_t kRawDataEntrySize = 0x18;
-constexpr std::size_t kGroupEntrySize = 12;
 
 // The SHA-1 of `count` bytes, stored as its 20 bytes at `out`.
-void PutSha1(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out) {
+void PutSha1(const void* bytes, std::size_t count, std::uint8_t* out) {
   TDigest sha1(TDigestKind::kSha1);
   sha1.Update(bytes, count);
   sha1.Finish(out);
 }
 
+// A layout's structure as its bytes.
+template <typename T>
+std::vector<std::uint8_t> BytesOf(const T* structures, std::size_t count = 1) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(structures);
+  return std::vector<std::uint8_t>(first, first + count * sizeof(T));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> RawDataTable(std::uint64_t iso_size, std::uint32_t groups) {
-  std::vector<std::uint8_t> table(kRawDataEntrySize);
-  PutBigEndian64(&table[0x00], kDiscHeadSize);
-  PutBigEndian64(&table[0x08], std::max<std::uint64_t>(iso_size, kDiscHeadSize) - kDiscHeadSize);
-  PutBigEndian32(&table[0x10], 0);  // its first group
-  PutBigEndian32(&table[0x14], groups);
-  return table;
+  TRawDataEntry entry{};
+  PutBigEndian64(entry.data_offset, kDiscHeadSize);
+  PutBigEndian64(entry.data_size, std::max<std::uint64_t>(iso_size, kDiscHeadSize) - kDiscHeadSize);
+  PutBigEndian32(entry.group_index, 0);
+  PutBigEndian32(entry.groups, groups);
+  return BytesOf(&entry);
 }
 
 std::vector<std::uint8_t> GroupTable(const std::vector<GroupEntry>& groups) {
-  std::vector<std::uint8_t> table(groups.size() * kGroupEntrySize);
+  std::vector<TGroupEntry> table(groups.size());
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    std::uint8_t* entry = &table[i * kGroupEntrySize];
-    PutBigEndian32(entry, groups[i].data_offset4);
-    PutBigEndian32(entry + 4, groups[i].data_size);
-    PutBigEndian32(entry + 8, groups[i].packed_size);
+    PutBigEndian32(table[i].data_offset4, groups[i].data_offset4);
+    PutBigEndian32(table[i].data_size, groups[i].data_size);
+    PutBigEndian32(table[i].packed_size, groups[i].packed_size);
   }
-  return table;
+  return BytesOf(table.data(), table.size());
 }
 
 std::vector<std::uint8_t> EncodeHeaders(const Headers& headers) {
-  std::vector<std::uint8_t> bytes(kDataStart, 0);
+  TDisc disc{};
+  PutBigEndian32(disc.disc_type, kGameCube);
+  PutBigEndian32(disc.compression, kZstd);
+  PutBigEndian32(disc.compression_level, static_cast<std::uint32_t>(headers.compression_level));
+  PutBigEndian32(disc.chunk_size, headers.chunk_size);
+  std::copy(headers.disc_head.begin(), headers.disc_head.end(), disc.disc_head);
+  PutBigEndian32(disc.partitions, 0);
+  PutBigEndian32(disc.partition_entry_size, kPartitionEntrySize);
+  PutBigEndian64(disc.partitions_offset, headers.partitions_offset);
+  PutSha1(nullptr, 0, disc.partitions_hash);
+  PutBigEndian32(disc.raw_data_entries, 1);
+  PutBigEndian64(disc.raw_data_offset, headers.raw_data_offset);
+  PutBigEndian32(disc.raw_data_size, headers.raw_data_size);
+  PutBigEndian32(disc.groups, headers.groups);
+  PutBigEndian64(disc.groups_offset, headers.groups_offset);
+  PutBigEndian32(disc.groups_size, headers.groups_size);
+  // zstd keeps no settings of its own here: compressor_data stays empty.
 
-  std::uint8_t* disc = &bytes[kFileHeadSize];
-  PutBigEndian32(disc + 0x00, kGameCube);
-  PutBigEndian32(disc + 0x04, kZstd);
-  PutBigEndian32(disc + 0x08, static_cast<std::uint32_t>(headers.compression_level));
-  PutBigEndian32(disc + 0x0C, headers.chunk_size);
-  std::copy(headers.disc_head.begin(), headers.disc_head.end(), disc + 0x10);
-  PutBigEndian32(disc + 0x90, 0);  // partitions
-  PutBigEndian32(disc + 0x94, kPartitionEntrySize);
-  PutBigEndian64(disc + 0x98, headers.partitions_offset);
-  PutSha1(nullptr, 0, disc + 0xA0);
-  PutBigEndian32(disc + 0xB4, 1);  // raw data entries
-  PutBigEndian64(disc + 0xB8, headers.raw_data_offset);
-  PutBigEndian32(disc + 0xC0, headers.raw_data_size);
-  PutBigEndian32(disc + 0xC4, headers.groups);
-  PutBigEndian64(disc + 0xC8, headers.groups_offset);
-  PutBigEndian32(disc + 0xD0, headers.groups_size);
-  // zstd keeps no settings of its own here: compr_data stays empty.
+  TFileHead head{};
+  kMagic.copy(head.magic, sizeof(head.magic));
+  PutBigEndian32(head.version, kVersion);
+  PutBigEndian32(head.version_compatible, kVersionCompatible);
+  PutBigEndian32(head.disc_size, sizeof(disc));
+  PutSha1(&disc, sizeof(disc), head.disc_hash);
+  PutBigEndian64(head.iso_file_size, headers.iso_size);
+  PutBigEndian64(head.file_size, headers.file_size);
+  PutSha1(&head, offsetof(TFileHead, file_head_hash), head.file_head_hash);
 
-  std::uint8_t* head = &bytes[0];
-  std::memcpy(head, "RVZ\x01", 4);
-  PutBigEndian32(head + 0x04, kVersion);
-  PutBigEndian32(head + 0x08, kVersionCompatible);
-  PutBigEndian32(head + 0x0C, kDiscSize);
-  PutSha1(disc, kDiscSize, head + 0x10);
-  PutBigEndian64(head + 0x24, headers.iso_size);
-  PutBigEndian64(head + 0x2C, headers.file_size);
-  PutSha1(head, 0x34, head + 0x34);
+  std::vector<std::uint8_t> bytes = BytesOf(&head);
+  const std::vector<std::uint8_t> disc_bytes = BytesOf(&disc);
+  bytes.insert(bytes.end(), disc_bytes.begin(), disc_bytes.end());
   return bytes;
 }
 

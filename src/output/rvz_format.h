@@ -1,7 +1,5 @@
-// The on-disk structures of Dolphin's RVZ format (its docs/WiaAndRvz.md),
-// as a GameCube disc uses them: no partitions, one stretch of raw data that
-// covers the whole disc, groups of `chunk_size` bytes of it. Numbers are
-// big-endian.
+// The bytes of an RVZ file's tables and headers (disc/rvz_layout.h), as this
+// tool writes them for a GameCube disc.
 #ifndef ZOLVANE_OUTPUT_RVZ_FORMAT_H_
 #define ZOLVANE_OUTPUT_RVZ_FORMAT_H_
 
@@ -10,21 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "disc/rvz_layout.h"
+
 namespace rvz {
 
-constexpr std::size_t kFileHeadSize = 0x48;
-constexpr std::size_t kDiscSize = 0xDC;
-// Group data may start right behind the two headers, on a multiple of 4.
-constexpr std::uint64_t kDataStart = kFileHeadSize + kDiscSize;
-// The disc's first bytes, which the disc header holds.
-constexpr std::size_t kDiscHeadSize = 0x80;
-// The top bit of a group's size: stored compressed; of a packed run's size:
-// junk grown from a seed.
-constexpr std::uint32_t kFlag = 0x80000000;
-constexpr std::uint32_t kZstd = 5;
-
-// Where a group's bytes lie in the file and how they are stored. A size of
-// 0 is a group of zeros, stored as nothing.
+// What a group entry (TGroupEntry) says.
 struct GroupEntry {
   std::uint32_t data_offset4 = 0;  // file offset / 4
   std::uint32_t data_size = 0;     // with kFlag when compressed

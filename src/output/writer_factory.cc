@@ -24,10 +24,10 @@ std::unique_ptr<TImageSink> MakeRvz(TOutputFile& file, const TWriterSettings& se
 }  // namespace
 
 const TOutputFormat kOutputFormats[] = {
-    {"iso", ".gcm", ".iso", true, Make<TIsoWriter>},
+    {"iso", ".gcm", ".iso", true, Make<TIsoWriter>, DiscInPlainImage},
 #ifdef ZOLVANE_DISC_FEATURES
-    {"rvz", ".rvz", ".rvz", false, MakeRvz},
-    {"ciso", ".ciso", ".ciso", true, Make<TCisoWriter>},
+    {"rvz", ".rvz", ".rvz", false, MakeRvz, DiscInRvzOrWia},
+    {"ciso", ".ciso", ".ciso", true, Make<TCisoWriter>, DiscInCiso},
 #endif
 };
 const std::size_t kOutputFormatCount = std::size(kOutputFormats);
@@ -41,4 +41,13 @@ const TOutputFormat* FindOutputFormat(std::string_view name) {
     if (name == format.name) return &format;
   }
   return nullptr;
+}
+
+std::optional<TDiscIdentity> DiscInOutput(std::string_view head) {
+  // The plain image, the first row, last: it has no magic word at the start,
+  // and the bytes where it keeps one are anything in the other formats.
+  for (std::size_t row = kOutputFormatCount; row-- > 0;) {
+    if (std::optional<TDiscIdentity> disc = kOutputFormats[row].disc_in_file(head)) return disc;
+  }
+  return std::nullopt;
 }

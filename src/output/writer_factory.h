@@ -4,8 +4,10 @@
 #define ZOLVANE_OUTPUT_WRITER_FACTORY_H_
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "disc/disc_identity.h"
 #include "io/image_sink.h"
 #include "io/output_file.h"
 #include "output/rvz_settings.h"
@@ -25,6 +27,9 @@ struct TOutputFormat {
   bool loaders_read;
   // A writer of the format into `file`, which the caller created and names.
   std::unique_ptr<TImageSink> (*make_writer)(TOutputFile& file, const TWriterSettings& settings);
+  // The disc that a file of the format holds, told from its first bytes (up
+  // to kDiscIdentityBytes), or nothing when the file is not of the format.
+  std::optional<TDiscIdentity> (*disc_in_file)(std::string_view head);
 };
 
 extern const TOutputFormat kOutputFormats[];
@@ -35,5 +40,9 @@ const TOutputFormat& IsoFormat();
 
 // The format of that name, or null.
 const TOutputFormat* FindOutputFormat(std::string_view name);
+
+// The disc that a file holds in any of the formats, told from its first
+// bytes (up to kDiscIdentityBytes), or nothing.
+std::optional<TDiscIdentity> DiscInOutput(std::string_view head);
 
 #endif  // ZOLVANE_OUTPUT_WRITER_FACTORY_H_

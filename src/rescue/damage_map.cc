@@ -147,11 +147,8 @@ class TMapfileParser {
   // current_pos current_status [current_pass]; checked, not kept.
   bool TakeStatus() {
     seen_status_ = true;
-    if (!ParseInteger(fields_[0], kLargestPosition) || field_count_ < 2 ||
-        !IsStatus(fields_[1], "?*/-FG+") || (field_count_ == 3 && !IsPositiveDecimal(fields_[2]))) {
-      return false;
-    }
-    return true;
+    return ParseInteger(fields_[0], kLargestPosition) && field_count_ >= 2 &&
+           IsStatus(fields_[1], "?*/-FG+") && (field_count_ != 3 || IsPositiveDecimal(fields_[2]));
   }
 
   // pos size status

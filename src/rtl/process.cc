@@ -92,7 +92,7 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
   // Byte by byte: every byte of a UTF-8 sequence lies above 0x7F, so it is
   // never taken for a blank or a double quote.
   auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  std::vector<std::string> arguments;
+  std::vector<std::string> words;
   std::size_t i = 0;
   for (;;) {
     while (i < command_line.size() && is_blank(command_line[i])) ++i;
@@ -108,9 +108,9 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
       }
     }
     if (command_line.substr(start, i - start) == "\"\"") continue;
-    arguments.push_back(std::move(argument));
+    words.push_back(std::move(argument));
   }
-  return arguments;
+  return words;
 }
 
 }  // namespace rtl

@@ -180,7 +180,7 @@ std::string_view TDatFile::NameOf(const TRom& rom) const {
 std::size_t TDatFile::MemoryUsed() const {
   std::size_t bytes = rom_blocks_.capacity() * sizeof(rom_blocks_[0]) +
                       rom_blocks_.size() * kRomsPerBlock * sizeof(TRom) +
-                      name_blocks_.capacity() * sizeof(name_blocks_[0]);
+                      name_blocks_.capacity() * sizeof(std::string);
   for (const std::string& block : name_blocks_) bytes += block.capacity();
   return bytes;
 }

@@ -2,6 +2,8 @@
 // writes each image with the bytes and the name that the tool's -e gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "e2e/test_files.h"
@@ -31,6 +33,21 @@ TEST(CoreExampleTest, WritesEachImageAsTheToolDoes) {
     EXPECT_EQ(written, e2e::TakeSnapshot(dir.Path("tool" + number)));
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(example.out, "whole " + written.begin()->first + "\n");
+  }
+  // Read at any offset, the same bytes: inside the header, across blocks, up
+  // to and past the image's end.
+  const std::string image = e2e::ReadFile(dir.Path("tool1/zolvane_demo_adventure.gcm"));
+  const struct {
+    std::uint64_t offset, size;
+  } reads[] = {
+      {0, 0x440}, {0x1F000, 0x3000}, {65530, 12}, {image.size() - 5, 100}, {image.size(), 10}};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.offset);
+    const ToolRun bytes = RunProgram({ZOLVANE_CORE_EXAMPLE, "demo.gcm", "1",
+                                      std::to_string(read.offset), std::to_string(read.size), "-"},
+                                     dir.Root());
+    EXPECT_EQ(bytes.out,
+              image.substr(std::min<std::uint64_t>(read.offset, image.size()), read.size));
   }
 }
 

@@ -5,21 +5,39 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
+#include "disc/ciso_layout.h"
 #include "disc/junk.h"
+#include "disc/rvz_layout.h"
 #include "verify/digest.h"
 
 namespace formats {
 namespace {
 
-std::uint64_t BigEndian(const Bytes& bytes, std::size_t at, int width) {
-  if (at + static_cast<std::size_t>(width) > bytes.size()) {
-    throw std::runtime_error("a field lies past the end");
+// The structure `T` of a format's layout at `at`.
+template <typename T>
+T At(const Bytes& bytes, std::size_t at) {
+  if (at > bytes.size() || sizeof(T) > bytes.size() - at) {
+    throw std::runtime_error("a structure lies past the end");
   }
-  std::uint64_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  T value;
+  std::memcpy(&value, &bytes[at], sizeof(T));
   return value;
+}
+
+std::uint64_t BigEndian(const std::uint8_t* bytes, std::size_t count) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// A big-endian field of a layout's structure.
+template <std::size_t N>
+std::uint64_t Number(const std::uint8_t (&field)[N]) {
+  return BigEndian(field, N);
 }
 
 Bytes Slice(const Bytes& bytes, std::uint64_t at, std::uint64_t size) {
@@ -52,8 +70,8 @@ void CheckSha1(const std::uint8_t* bytes, std::size_t count, const std::uint8_t*
 Bytes Unpacked(const Bytes& packed, std::uint64_t disc_offset, std::size_t size) {
   Bytes out;
   for (std::size_t at = 0; at < packed.size();) {
-    const auto run = static_cast<std::uint32_t>(BigEndian(packed, at, 4));
-    const std::uint32_t length = run & 0x7FFFFFFF;
+    const auto run = static_cast<std::uint32_t>(BigEndian(Slice(packed, at, 4).data(), 4));
+    const std::uint32_t length = run & ~rvz::kFlag;
     if (run == length) {
       const Bytes bytes = Slice(packed, at + 4, length);
       out.insert(out.end(), bytes.begin(), bytes.end());
@@ -78,31 +96,35 @@ Bytes Unpacked(const Bytes& packed, std::uint64_t disc_offset, std::size_t size)
 }  // namespace
 
 Bytes ReadRvz(const Bytes& file) {
-  if (file.size() < 0x124 || std::memcmp(file.data(), "RVZ\x01", 4) != 0) {
+  const auto head = At<rvz::TFileHead>(file, 0);
+  if (std::string_view(head.magic, sizeof(head.magic)) != rvz::kMagic) {
     throw std::runtime_error("no RVZ file head");
   }
-  CheckSha1(file.data(), 0x34, &file[0x34]);
-  const std::size_t disc_size = BigEndian(file, 0x0C, 4);
-  CheckSha1(&file[0x48], disc_size, &file[0x10]);
-  const std::uint64_t iso_size = BigEndian(file, 0x24, 8);
-  if (BigEndian(file, 0x2C, 8) != file.size()) throw std::runtime_error("wrong file size");
+  CheckSha1(file.data(), offsetof(rvz::TFileHead, file_head_hash), head.file_head_hash);
+  const Bytes disc_bytes = Slice(file, sizeof(head), Number(head.disc_size));
+  CheckSha1(disc_bytes.data(), disc_bytes.size(), head.disc_hash);
+  const std::uint64_t iso_size = Number(head.iso_file_size);
+  if (Number(head.file_size) != file.size()) throw std::runtime_error("wrong file size");
 
-  const std::size_t disc = 0x48;
-  if (BigEndian(file, disc, 4) != 1 || BigEndian(file, disc + 4, 4) != 5) {
+  const auto disc = At<rvz::TDisc>(file, sizeof(head));
+  if (Number(disc.disc_type) != rvz::kGameCube || Number(disc.compression) != rvz::kZstd) {
     throw std::runtime_error("not a GameCube disc compressed with zstd");
   }
-  const std::uint64_t chunk_size = BigEndian(file, disc + 0x0C, 4);
-  if (BigEndian(file, disc + 0x90, 4) != 0) throw std::runtime_error("partitions");
-  if (BigEndian(file, disc + 0xB4, 4) != 1) throw std::runtime_error("not one raw data entry");
-  const Bytes raw_data = Decompressed(
-      Slice(file, BigEndian(file, disc + 0xB8, 8), BigEndian(file, disc + 0xC0, 4)), 0x18);
-  const std::uint64_t group_count = BigEndian(file, disc + 0xC4, 4);
+  const std::uint64_t chunk_size = Number(disc.chunk_size);
+  if (Number(disc.partitions) != 0) throw std::runtime_error("partitions");
+  if (Number(disc.raw_data_entries) != 1) throw std::runtime_error("not one raw data entry");
+  const auto raw_data = At<rvz::TRawDataEntry>(
+      Decompressed(Slice(file, Number(disc.raw_data_offset), Number(disc.raw_data_size)),
+                   sizeof(rvz::TRawDataEntry)),
+      0);
+  const std::uint64_t group_count = Number(disc.groups);
   const Bytes groups =
-      Decompressed(Slice(file, BigEndian(file, disc + 0xC8, 8), BigEndian(file, disc + 0xD0, 4)),
-                   group_count * 12);
-  if (BigEndian(raw_data, 0, 8) != 0x80 ||
-      BigEndian(raw_data, 8, 8) != std::max<std::uint64_t>(iso_size, 0x80) - 0x80 ||
-      BigEndian(raw_data, 0x10, 4) != 0 || BigEndian(raw_data, 0x14, 4) != group_count) {
+      Decompressed(Slice(file, Number(disc.groups_offset), Number(disc.groups_size)),
+                   group_count * sizeof(rvz::TGroupEntry));
+  const std::uint64_t head_size = sizeof(disc.disc_head);
+  if (Number(raw_data.data_offset) != head_size ||
+      Number(raw_data.data_size) != std::max(iso_size, head_size) - head_size ||
+      Number(raw_data.group_index) != 0 || Number(raw_data.groups) != group_count) {
     throw std::runtime_error("the raw data entry does not cover the disc");
   }
 
@@ -110,41 +132,41 @@ Bytes ReadRvz(const Bytes& file) {
   for (std::uint64_t i = 0; i < group_count; ++i) {
     const std::uint64_t start = i * chunk_size;
     const std::size_t size = std::min(chunk_size, iso_size - start);
-    const std::uint64_t offset = BigEndian(groups, i * 12, 4) * 4;
-    const auto data_size = static_cast<std::uint32_t>(BigEndian(groups, i * 12 + 4, 4));
-    const std::size_t packed_size = BigEndian(groups, i * 12 + 8, 4);
-    const std::uint32_t stored = data_size & 0x7FFFFFFF;
+    const auto group = At<rvz::TGroupEntry>(groups, i * sizeof(rvz::TGroupEntry));
+    const auto data_size = static_cast<std::uint32_t>(Number(group.data_size));
+    const std::size_t packed_size = Number(group.packed_size);
+    const std::uint32_t stored = data_size & ~rvz::kFlag;
     if (stored == 0) continue;
-    Bytes data = Slice(file, offset, stored);
+    Bytes data = Slice(file, Number(group.data_offset4) * 4, stored);
     const std::size_t expanded = packed_size != 0 ? packed_size : size;
-    if (data_size & 0x80000000) data = Decompressed(data, expanded);
+    if (data_size & rvz::kFlag) data = Decompressed(data, expanded);
     if (packed_size != 0) data = Unpacked(data, start, size);
     if (data.size() != size) throw std::runtime_error("a group of the wrong size");
     std::copy(data.begin(), data.end(), iso.begin() + static_cast<std::ptrdiff_t>(start));
   }
-  const std::size_t head = std::min<std::uint64_t>(0x80, iso_size);
-  std::copy(&file[disc + 0x10], &file[disc + 0x10] + head, iso.begin());
+  std::copy_n(disc.disc_head, std::min(head_size, iso_size), iso.begin());
   return iso;
 }
 
 Bytes ReadCiso(const Bytes& file, std::uint32_t& block_size) {
-  constexpr std::size_t kHeaderSize = 0x8000;
-  if (file.size() < kHeaderSize || std::memcmp(file.data(), "CISO", 4) != 0) {
+  const auto header = std::make_unique<ciso::THeader>(At<ciso::THeader>(file, 0));
+  if (std::string_view(header->magic, sizeof(header->magic)) != ciso::kMagic) {
     throw std::runtime_error("no CISO header");
   }
-  block_size = static_cast<std::uint32_t>(file[4] | file[5] << 8 | file[6] << 16 | file[7] << 24);
+  const std::uint8_t* size = header->block_size;
+  block_size = static_cast<std::uint32_t>(size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24);
   Bytes image;
   std::uint64_t stored = 0;
-  for (std::size_t block = 0; block < kHeaderSize - 8; ++block) {
-    const std::uint8_t used = file[8 + block];
+  for (std::size_t block = 0; block < ciso::kMaxBlocks; ++block) {
+    const std::uint8_t used = header->map[block];
     if (used > 1) throw std::runtime_error("a map byte other than 0 and 1");
     if (used == 0) continue;
     image.resize((block + 1) * std::uint64_t{block_size});
-    const Bytes data = Slice(file, kHeaderSize + stored * block_size, block_size);
+    const Bytes data = Slice(file, sizeof(ciso::THeader) + stored * block_size, block_size);
     std::copy(data.begin(), data.end(), image.end() - block_size);
     ++stored;
   }
-  if (kHeaderSize + stored * block_size != file.size()) {
+  if (sizeof(ciso::THeader) + stored * block_size != file.size()) {
     throw std::runtime_error("bytes beyond the stored blocks");
   }
   return image;

@@ -37,7 +37,7 @@ TEST(CisoWriterTest, StoresTheBlocksThatHoldData) {
     TCisoWriter writer(out);
     formats::WriteThrough(writer, c.image, c.image.size() + c.extra_zeros);
     const Bytes ciso = out.Bytes();
-    EXPECT_EQ(ciso.size(), 0x8000 + c.stored_blocks * kBlock);
+    EXPECT_EQ(ciso.size(), sizeof(ciso::THeader) + c.stored_blocks * kBlock);
     std::uint32_t block_size = 0;
     Bytes blocks;
     ASSERT_NO_THROW(blocks = formats::ReadCiso(ciso, block_size));
@@ -53,7 +53,7 @@ TEST(CisoWriterTest, RefusesWhatTheMapCannotHold) {
   TMemoryOutput out;
   TCisoWriter writer(out);
   try {
-    writer.Finish(std::uint64_t{TCisoWriter::kMaxBlocks} * kBlock + 1);
+    writer.Finish(std::uint64_t{ciso::kMaxBlocks} * kBlock + 1);
     ADD_FAILURE() << "no error";
   } catch (const EFormatLimit& error) {
     EXPECT_STREQ(error.what(), "A CISO holds at most 32760 blocks of 2 MiB");

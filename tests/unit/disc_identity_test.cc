@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "disc/rvz_layout.h"
+
 namespace {
 
 // A disc header: game ID, disc and version bytes, and the magic word when
@@ -16,8 +18,8 @@ std::string DiscHeader(const std::string& id, char disc, char version, bool magi
 }
 
 // A file head: `magic`, the other bytes up to `at`, then the header.
-std::string At(const std::string& magic, std::size_t at, const std::string& header) {
-  std::string head = magic;
+std::string At(std::string_view magic, std::size_t at, const std::string& header) {
+  std::string head(magic);
   head.resize(at, '\0');
   return head + header;
 }
@@ -25,34 +27,41 @@ std::string At(const std::string& magic, std::size_t at, const std::string& head
 TEST(DiscIdentityTest, FindsTheDiscInEveryFormatThatStoresOne) {
   const TDiscIdentity tale{"GTLE01", 1, 2};
   const std::string header = DiscHeader("GTLE01", 1, 2);
-  std::string ciso_stored = At(std::string("CISO\0\0\x20\0\x01", 9), 0x8000, header);
+  std::string ciso_stored = At(std::string("CISO\0\0\x20\0\x01", 9), sizeof(ciso::THeader), header);
   std::string ciso_unstored = ciso_stored;
-  ciso_unstored[8] = 0;
+  ciso_unstored[offsetof(ciso::THeader, map)] = 0;
+  const std::string rvz = At(rvz::kMagic, rvz::kDiscHeadAt, header);
   const struct {
     const char* name;
+    std::optional<TDiscIdentity> (*disc_in_file)(std::string_view head);
     std::string head;
     std::optional<TDiscIdentity> disc;
   } cases[] = {
-      {"a plain image", header, tale},
-      {"RVZ", At(std::string("RVZ\x01", 4), 0x58, header), tale},
-      {"WIA", At(std::string("WIA\x01", 4), 0x58, header), tale},
-      {"RVZ of a disc without the magic word",
-       At(std::string("RVZ\x01", 4), 0x58, DiscHeader("RTLP01", 0, 0, false)),
+      {"a plain image", DiscInPlainImage, header, tale},
+      {"RVZ", DiscInRvzOrWia, rvz, tale},
+      {"WIA", DiscInRvzOrWia, At(rvz::kWiaMagic, rvz::kDiscHeadAt, header), tale},
+      {"RVZ of a disc without the magic word", DiscInRvzOrWia,
+       At(rvz::kMagic, rvz::kDiscHeadAt, DiscHeader("RTLP01", 0, 0, false)),
        TDiscIdentity{"RTLP01", 0, 0}},
-      {"CISO", ciso_stored, tale},
-      {"CISO whose first block is not stored", ciso_unstored, std::nullopt},
-      {"no magic word", DiscHeader("GTLE01", 0, 0, false), std::nullopt},
-      {"a header cut short", header.substr(0, 0x1E), std::nullopt},
-      {"RVZ cut short", At(std::string("RVZ\x01", 4), 0x58, "GTL"), std::nullopt},
-      {"an empty file", "", std::nullopt},
-      {"text", "Hello, this is not a disc at all, only some text.", std::nullopt},
+      {"CISO", DiscInCiso, ciso_stored, tale},
+      {"CISO whose first block is not stored", DiscInCiso, ciso_unstored, std::nullopt},
+      {"no magic word", DiscInPlainImage, DiscHeader("GTLE01", 0, 0, false), std::nullopt},
+      {"a header cut short", DiscInPlainImage, header.substr(0, 0x1E), std::nullopt},
+      {"RVZ cut short", DiscInRvzOrWia, At(rvz::kMagic, rvz::kDiscHeadAt, "GTL"), std::nullopt},
+      {"an empty file as RVZ", DiscInRvzOrWia, "", std::nullopt},
+      {"an empty file as CISO", DiscInCiso, "", std::nullopt},
+      {"text", DiscInPlainImage, "Hello, this is not a disc at all, only some text.", std::nullopt},
+      {"a plain image as RVZ", DiscInRvzOrWia, header, std::nullopt},
+      {"a plain image as CISO", DiscInCiso, header, std::nullopt},
+      {"RVZ as CISO", DiscInCiso, rvz, std::nullopt},
+      {"CISO as RVZ", DiscInRvzOrWia, ciso_stored, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DiscInFile(c.head), c.disc);
+    EXPECT_EQ(c.disc_in_file(c.head), c.disc);
   }
   // That many first bytes are enough.
-  EXPECT_EQ(DiscInFile(ciso_stored.substr(0, kDiscIdentityBytes)), tale);
+  EXPECT_EQ(DiscInCiso(ciso_stored.substr(0, kDiscIdentityBytes)), tale);
 }
 
 }  // namespace
