@@ -58,7 +58,7 @@ bool TImagePipeline::ReadsData() const {
 TImageSink& TImagePipeline::Writer(TImageSink* output) {
   TState& state = *state_;
   TImageSink* top = output != nullptr ? output : &state.none;
-  if (state.checks.hashed) top = &state.hashing.emplace(*top);
+  if (state.checks.hashed) top = &state.hashing.emplace(*top, state.settings.writer.threading);
   if (state.checks.made_whole) {
     state.junk_areas = state.container.JunkAreas(state.info);
     top =

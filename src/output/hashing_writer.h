@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "io/image_sink.h"
+#include "rtl/threads.h"
 #include "verify/hashes.h"
 
 class THashingWriter : public TImageSink {
  public:
   // `inner` is not owned.
-  explicit THashingWriter(TImageSink& inner) : inner_(inner) {}
+  explicit THashingWriter(TImageSink& inner, const rtl::TThreading& threading = {})
+      : inner_(inner), hasher_(threading) {}
 
   void Write(const void* bytes, std::size_t count) override;
   // CopyFrom stays declined: every byte comes through Write, to be hashed.

@@ -1,17 +1,15 @@
-// Jobs done on worker threads and handed back in the order they were given.
-// The jobs live in a fixed ring of slots owned by the caller, so that memory
-// stays bounded however long the stream: a slot is filled, submitted, done
-// by a worker, then retired on the caller's thread before it is filled again.
+// Jobs done on worker threads, or on the calling thread where there are
+// none, and handed back in the order they were given. The jobs live in a
+// fixed ring of slots owned by the caller, so that memory stays bounded
+// however long the stream: a slot is filled, submitted, done by a worker,
+// then retired on the caller's thread before it is filled again.
 #ifndef ZOLVANE_OUTPUT_ORDERED_WORKERS_H_
 #define ZOLVANE_OUTPUT_ORDERED_WORKERS_H_
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "rtl/threads.h"
@@ -24,10 +22,11 @@ class TOrderedWorkers {
   // Runs on the caller's thread, in submission order.
   using Retire = std::function<void(std::size_t slot)>;
 
-  // Raises std::system_error when a thread cannot start, those started
-  // stopped again.
+  // `threads` workers; without threads, each job is done as it is
+  // submitted, by worker 0. Raises std::system_error when a thread cannot
+  // start, those started stopped again.
   TOrderedWorkers(unsigned threads, std::size_t slots, Work work,
-                  const rtl::TThreadStarter& start = rtl::StartThread);
+                  const rtl::TThreading& threading = {});
   // Lets the jobs being done end, drops those not started, stops the threads.
   ~TOrderedWorkers();
   TOrderedWorkers(const TOrderedWorkers&) = delete;
@@ -42,24 +41,26 @@ class TOrderedWorkers {
   // raised here, or in Acquire, when its turn to be retired comes.
   void Drain(const Retire& retire);
 
- private:
-  enum class State { kFree, kQueued, kDone };
+  // The threads that do the jobs, each as soon as one of them is free.
+  class TThreads {
+   public:
+    virtual ~TThreads() = default;
+    virtual void Queue(std::size_t slot) = 0;
+    // Waits until the job queued in `slot` is done.
+    virtual void Wait(std::size_t slot) = 0;
+  };
 
-  void StopThreads();
+ private:
+  // The job in `slot`, its exception kept for when it is retired.
+  void Do(std::size_t slot, unsigned worker);
   void RetireOldest(const Retire& retire);
-  void Run(unsigned worker);
 
   Work work_;
-  std::vector<State> states_;
   std::vector<std::exception_ptr> errors_;
-  std::deque<std::size_t> queue_;
   std::size_t oldest_ = 0;  // the slot retired next; Acquire gives the one after the held
   std::size_t held_ = 0;    // slots submitted and not yet retired
-  bool stopping_ = false;
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::condition_variable done_;
-  std::vector<std::thread> threads_;
+  // Null without threads. Last: its threads stop before what they use goes.
+  std::unique_ptr<TThreads> threads_;
 };
 
 #endif  // ZOLVANE_OUTPUT_ORDERED_WORKERS_H_

@@ -6,26 +6,26 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "output/format_limit.h"
 
 namespace {
 
-unsigned ThreadCount(const TRvzSettings& settings) {
+unsigned ThreadCount(const TRvzSettings& settings, const rtl::TThreading& threading) {
+  if (!threading.threads) return 1;  // the calling thread
   if (settings.threads != 0) return settings.threads;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return rtl::ProcessorCount();
 }
 
 // Enough groups in flight that every worker has the next one ready while
 // the caller writes out the oldest.
-std::size_t SlotCount(const TRvzSettings& settings) {
-  return 2 * std::size_t{ThreadCount(settings)} + 2;
+std::size_t SlotCount(unsigned threads) {
+  return 2 * std::size_t{threads} + 2;
 }
 
-std::vector<TRvzGroupEncoder> Encoders(const TRvzSettings& settings) {
+std::vector<TRvzGroupEncoder> Encoders(unsigned threads, int zstd_level) {
   std::vector<TRvzGroupEncoder> encoders;
-  for (unsigned i = 0; i < ThreadCount(settings); ++i) encoders.emplace_back(settings.zstd_level);
+  for (unsigned i = 0; i < threads; ++i) encoders.emplace_back(zstd_level);
   return encoders;
 }
 
@@ -40,17 +40,19 @@ std::vector<std::uint8_t> Compressed(const std::vector<std::uint8_t>& bytes, int
 
 }  // namespace
 
-TRvzWriter::TRvzWriter(TOutputFile& file, TRvzSettings settings)
+TRvzWriter::TRvzWriter(TOutputFile& file, TRvzSettings settings, const rtl::TThreading& threading)
     : file_(file),
       settings_(settings),
-      groups_(SlotCount(settings)),
-      encoders_(Encoders(settings)),
-      workers_(ThreadCount(settings), SlotCount(settings),
-               [this](std::size_t slot, unsigned worker) {
-                 Group& group = groups_[slot];
-                 encoders_[worker].Encode(group.data.data(), group.size, group.disc_offset,
-                                          group.stored);
-               }) {
+      groups_(SlotCount(ThreadCount(settings, threading))),
+      encoders_(Encoders(ThreadCount(settings, threading), settings.zstd_level)),
+      workers_(
+          ThreadCount(settings, threading), groups_.size(),
+          [this](std::size_t slot, unsigned worker) {
+            Group& group = groups_[slot];
+            encoders_[worker].Encode(group.data.data(), group.size, group.disc_offset,
+                                     group.stored);
+          },
+          threading) {
   for (Group& group : groups_) group.data.resize(settings.chunk_size);
 }
 

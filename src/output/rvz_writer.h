@@ -1,7 +1,7 @@
 // Dolphin's RVZ format for a GameCube disc. The image goes in groups of
 // `chunk_size` bytes, each compressed with zstd on a thread of its own
-// while the caller goes on; groups of zeros are stored as nothing, and runs
-// of the disc's junk (which its first bytes, the game ID and disc number,
+// while the caller goes on (or on the calling thread, without threads); groups of zeros are stored
+// as nothing, and runs of the disc's junk (which its first bytes, the game ID and disc number,
 // tell) as the seeds they grow from. The groups are written in order, and a
 // few of them at most are held at once.
 #ifndef ZOLVANE_OUTPUT_RVZ_WRITER_H_
@@ -18,11 +18,13 @@
 #include "output/rvz_format.h"
 #include "output/rvz_group_encoder.h"
 #include "output/rvz_settings.h"
+#include "rtl/threads.h"
 
 class TRvzWriter : public TImageSink {
  public:
   // Writes into `file`, new and empty, from its start.
-  explicit TRvzWriter(TOutputFile& file, TRvzSettings settings = {});
+  explicit TRvzWriter(TOutputFile& file, TRvzSettings settings = {},
+                      const rtl::TThreading& threading = {});
 
   void Write(const void* bytes, std::size_t count) override;
   // Writes out the groups still held, the tables and the headers.

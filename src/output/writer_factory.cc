@@ -17,7 +17,7 @@ std::unique_ptr<TImageSink> Make(TOutputFile& file, const TWriterSettings&) {
 
 #ifdef ZOLVANE_DISC_FEATURES
 std::unique_ptr<TImageSink> MakeRvz(TOutputFile& file, const TWriterSettings& settings) {
-  return std::make_unique<TRvzWriter>(file, settings.rvz);
+  return std::make_unique<TRvzWriter>(file, settings.rvz, settings.threading);
 }
 #endif
 

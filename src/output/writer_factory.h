@@ -11,10 +11,13 @@
 #include "io/image_sink.h"
 #include "io/output_file.h"
 #include "output/rvz_settings.h"
+#include "rtl/threads.h"
 
 // What the command line tells the writers; each format takes its own part.
 struct TWriterSettings {
   TRvzSettings rvz;
+  // Where hashing and RVZ compression run.
+  rtl::TThreading threading;
 };
 
 struct TOutputFormat {

@@ -1,17 +1,14 @@
-// CRC32, MD5 and SHA-1 of a stream of bytes, each computed on a thread of its
-// own, so that the stream's producer waits for none of them but the slowest.
+// CRC32, MD5 and SHA-1 of a stream of bytes. With threads, each is computed
+// on a thread of its own, so that the stream's producer waits for none of
+// them but the slowest; without, on the calling thread as the bytes come.
 #ifndef ZOLVANE_VERIFY_HASHES_H_
 #define ZOLVANE_VERIFY_HASHES_H_
 
-#include <array>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "rtl/threads.h"
@@ -24,17 +21,24 @@ struct THashes {
   std::uint64_t size = 0;
 };
 
+// One hash of a stream, given its bytes in order, then finished once.
+struct TStreamHash {
+  std::function<void(const void* bytes, std::size_t count)> update;
+  std::function<std::string()> finish_hex;
+};
+
 class THasher {
  public:
   // Raises std::system_error when a hashing thread cannot start.
-  explicit THasher(const rtl::TThreadStarter& start = rtl::StartThread);
+  explicit THasher(const rtl::TThreading& threading = {});
   // Stops the threads, dropping what is unfinished.
   ~THasher();
   THasher(const THasher&) = delete;
   THasher& operator=(const THasher&) = delete;
 
-  // Hashes `count` bytes next; they are copied, so the caller may reuse them
-  // at once. Waits only while the slowest hash is a few MiB behind.
+  // Hashes `count` bytes next; the caller may reuse them at once. With
+  // threads, they are copied, and this waits only while the slowest hash is
+  // a few MiB behind.
   void Update(const void* bytes, std::size_t count);
   // Hashes `count` zero bytes next.
   void UpdateZeros(std::uint64_t count);
@@ -44,37 +48,18 @@ class THasher {
   // raised (rtl::EInOutError).
   THashes Finish();
 
- private:
-  class TWorker;
-  // Each filled slot is read by every worker, then filled again.
-  struct TSlot {
-    std::vector<std::uint8_t> bytes;
-    std::size_t size = 0;
+  // Where the hashes run: given the stream, `bytes` null for `count` zeros,
+  // then each hash's hex in the order the hashes were given.
+  class TRunner {
+   public:
+    virtual ~TRunner() = default;
+    virtual void Append(const std::uint8_t* bytes, std::uint64_t count) = 0;
+    virtual std::vector<std::string> Finish() = 0;
   };
 
-  // The slot being filled, taken when none is: waits until every worker is
-  // done with it.
-  TSlot& FreeSlot();
-  // Copies `count` bytes into the slots, or zeros where `bytes` is null.
-  void Append(const std::uint8_t* bytes, std::uint64_t count);
-  void Publish();
-  // Stops the workers at once and waits for them.
-  void Abandon();
-
-  std::vector<TSlot> slots_;
-  TSlot* filling_ = nullptr;
+ private:
+  std::unique_ptr<TRunner> runner_;
   std::uint64_t size_ = 0;
-
-  std::mutex mutex_;
-  std::condition_variable published_cv_;  // workers wait for a slot
-  std::condition_variable consumed_cv_;   // the producer waits for a free slot
-  std::uint64_t published_ = 0;           // slots filled so far, counted from the start
-  bool finishing_ = false;                // no more slots come
-  bool abandoned_ = false;                // and those published are dropped
-  std::unique_ptr<TWorker> md5_;
-  std::unique_ptr<TWorker> sha1_;
-  std::unique_ptr<TWorker> crc32_;
-  std::array<TWorker*, 3> Workers() const { return {md5_.get(), sha1_.get(), crc32_.get()}; }
 };
 
 #endif  // ZOLVANE_VERIFY_HASHES_H_

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "counting_thread_starter.h"
 #include "hash_vectors.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
 #include "recording_writer.h"
+#ifdef ZOLVANE_THREADS
+#include "counting_thread_starter.h"
+#endif
 
 namespace {
 
@@ -66,11 +68,31 @@ TEST(HasherTest, Zeros) {
   ExpectHashes(hasher.Finish(), size, hash_vectors::kZeros);
 }
 
+#ifdef ZOLVANE_THREADS
+TEST(HasherTest, TheCallingThreadGivesTheSameHashesAndStartsNoThread) {
+  const std::vector<std::uint8_t> bytes = Pattern(hash_vectors::kLongSize);
+  TCountingStarter threads;
+  THasher on_threads;
+  THasher on_caller(rtl::TThreading{false, threads.Starter()});
+  for (THasher* hasher : {&on_threads, &on_caller}) {
+    hasher->Update(bytes.data(), 65537);
+    hasher->UpdateZeros(3 << 20);
+    hasher->Update(bytes.data(), bytes.size());
+  }
+  const THashes expected = on_threads.Finish();
+  const THashes hashes = on_caller.Finish();
+  EXPECT_EQ(hashes.size, expected.size);
+  EXPECT_EQ(hashes.crc32, expected.crc32);
+  EXPECT_EQ(hashes.md5, expected.md5);
+  EXPECT_EQ(hashes.sha1, expected.sha1);
+  EXPECT_EQ(threads.started, 0);
+}
+
 TEST(HasherTest, DroppedUnfinishedItsThreadsEnd) {
   const std::vector<std::uint8_t> bytes = Pattern(20 << 20);
   TCountingStarter threads;
   {
-    THasher hasher(threads.Starter());
+    THasher hasher(rtl::TThreading{true, threads.Starter()});
     hasher.Update(bytes.data(), bytes.size());
   }
   EXPECT_EQ(threads.started, 3);
@@ -80,9 +102,10 @@ TEST(HasherTest, DroppedUnfinishedItsThreadsEnd) {
 TEST(HasherTest, AThreadThatCannotStartIsAnErrorAndTheOthersEnd) {
   TCountingStarter threads;
   threads.failing = 2;
-  EXPECT_THROW(THasher(threads.Starter()), std::system_error);
+  EXPECT_THROW(THasher(rtl::TThreading{true, threads.Starter()}), std::system_error);
   EXPECT_EQ(threads.ended, 1);
 }
+#endif
 
 TEST(HashingWriterTest, HashesWhatItPassesOnAndThePaddingToTheEnd) {
   TRecordingWriter inner;

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef ZOLVANE_THREADS
 #include "counting_thread_starter.h"
+#endif
 
 namespace {
 
@@ -53,13 +55,15 @@ TEST(OrderedWorkersTest, RaisesAJobsErrorWhenItsTurnComes) {
   EXPECT_EQ(retired, (std::vector<int>{0, 1, 2}));
 }
 
+#ifdef ZOLVANE_THREADS
 TEST(OrderedWorkersTest, AThreadThatCannotStartIsAnErrorAndTheOthersEnd) {
   TCountingStarter threads;
   threads.failing = 3;
   EXPECT_THROW(TOrderedWorkers(
-                   4, 2, [](std::size_t, unsigned) {}, threads.Starter()),
+                   4, 2, [](std::size_t, unsigned) {}, rtl::TThreading{true, threads.Starter()}),
                std::system_error);
   EXPECT_EQ(threads.ended, 2);
 }
+#endif
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "formats/format_readers.h"
 #include "formats/junk_disc.h"
 #include "formats/write_through.h"
+#ifdef ZOLVANE_THREADS
+#include "counting_thread_starter.h"
+#endif
 
 namespace {
 
@@ -26,9 +29,10 @@ Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
 
 // The image written through the writer in pieces of `piece` bytes, ended at
 // `size`; the RVZ file it gave.
-Bytes WriteRvz(const Bytes& image, std::size_t piece, std::uint64_t size, TRvzSettings settings) {
+Bytes WriteRvz(const Bytes& image, std::size_t piece, std::uint64_t size, TRvzSettings settings,
+               const rtl::TThreading& threading = {}) {
   TMemoryOutput out;
-  TRvzWriter writer(out, settings);
+  TRvzWriter writer(out, settings, threading);
   formats::WriteThrough(writer, image, size, piece);
   return out.Bytes();
 }
@@ -79,6 +83,19 @@ TEST(RvzWriterTest, GivesBackTheImageFollowedByZeros) {
     EXPECT_TRUE(iso == expected);
   }
 }
+
+#ifdef ZOLVANE_THREADS
+TEST(RvzWriterTest, TheCallingThreadWritesTheSameBytesAndStartsNoThread) {
+  const Bytes disc = formats::WithJunk(FixtureDisc(), (4 << 20) + 5);
+  const std::uint64_t size = disc.size() + 3 * kChunk + 17;
+  const TRvzSettings settings{5, 0x8000, 3};
+  TCountingStarter threads;
+  const Bytes expected = WriteRvz(disc, 5000, size, settings);
+  const Bytes rvz = WriteRvz(disc, 5000, size, settings, rtl::TThreading{false, threads.Starter()});
+  EXPECT_TRUE(rvz == expected);
+  EXPECT_EQ(threads.started, 0);
+}
+#endif
 
 TEST(RvzWriterTest, StoresGroupsOfZerosAsNothing) {
   // 64 MiB of zeros written, then a few bytes, then zeros up to a whole
