@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,15 +341,14 @@ std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
   }
   auto [containers, directory] = SplitContainers(options);
   TCheckedPaths paths;
-  for (std::size_t i = 0; i < containers.size(); ++i) {
-    if (!rtl::FileExists(containers[i])) {
-      return TRefusal{TRefusal::kFileNotFound, containers[i], options.command};
+  // A shelf may be thousands of containers: each is looked at once.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
+  for (const std::string& container : containers) {
+    if (!rtl::FileExists(container)) {
+      return TRefusal{TRefusal::kFileNotFound, container, options.command};
     }
-    bool given_before = false;
-    for (std::size_t j = 0; j < i && !given_before; ++j) {
-      given_before = rtl::SameFile(containers[i], containers[j]);
-    }
-    paths.containers.push_back({containers[i], given_before});
+    const auto identity = rtl::FileIdentity(container);
+    paths.containers.push_back({container, identity && !identities.insert(*identity).second});
   }
   // One mapfile describes one container.
   for (const auto& [path, option] :

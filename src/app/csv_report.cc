@@ -7,8 +7,13 @@ std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i != 0) row += ',';
-    const std::string text = title_text::ValidUtf8(fields[i]);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    std::string text = title_text::ValidUtf8(fields[i]);
+    // A spreadsheet opened by a double click runs a cell that starts so as a
+    // formula, which can send the data out: a leading quote keeps it text.
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    if (formula) text.insert(0, 1, '\'');
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
       row += text;
       continue;
     }
@@ -36,8 +41,9 @@ std::string JoinedPaths(const std::vector<std::string>& paths) {
 
 TCsvReport::TCsvReport(const std::string& path, const std::vector<std::string>& header)
     : path_(path), file_(std::make_unique<rtl::TTemporaryFile>(path, rtl::InterruptCleanup())) {
-  file_->RenameOnInterrupt(path_);
   WriteRow(header);
+  file_->NameWhileWritten(PartialPath(path_));
+  file_->RenameOnInterrupt(path_);
 }
 
 TCsvReport::~TCsvReport() {

@@ -12,18 +12,21 @@
 #include "rtl/files.h"
 
 // A row as RFC 4180 writes it, with its CR LF: a field that holds a comma, a
-// double quote, CR or LF goes in double quotes, its quotes doubled. Text that
-// is not valid UTF-8 has its bad bytes as U+FFFD.
+// double quote, CR or LF goes in double quotes, its quotes doubled. A field
+// that a spreadsheet would take for a formula (starting with "=", "+", "-",
+// "@", a tab or CR) goes in double quotes after a "'". Text that is not valid
+// UTF-8 has its bad bytes as U+FFFD.
 std::string CsvRow(const std::vector<std::string>& fields);
 
 // Paths as one field: joined by "|", a "|" or "\" inside a path preceded by
 // "\", so that a reader can split them again.
 std::string JoinedPaths(const std::vector<std::string>& paths);
 
-// The report file: a temporary file beside `path`, its header row written
-// first, renamed onto `path` when the run ends, also by an error or an
-// interruption (with the rows written so far). A failure to write it removes
-// it and escapes as rtl::EInOutError.
+// The report file: written as PartialPath(`path`), its header row first,
+// renamed onto `path` when the run ends, also by an error or an interruption
+// (with the rows written so far); a killed run leaves the rows done under the
+// partial name. A failure to write it removes it and escapes as
+// rtl::EInOutError.
 class TCsvReport {
  public:
   TCsvReport(const std::string& path, const std::vector<std::string>& header);
@@ -31,6 +34,9 @@ class TCsvReport {
   ~TCsvReport();
   TCsvReport(const TCsvReport&) = delete;
   TCsvReport& operator=(const TCsvReport&) = delete;
+
+  // The name beside `path` that the report has while it is written.
+  static std::string PartialPath(const std::string& path) { return path + ".partial"; }
 
   // One row, written at once: an interruption never cuts one.
   void WriteRow(const std::vector<std::string>& fields);

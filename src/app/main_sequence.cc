@@ -71,6 +71,9 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   if (shared.several_containers && command.for_scripts) BeginJsonContainers(printer);
   std::vector<TCommandResult> results;
   bool first = true;
+  // The last container read: those given before are not.
+  const auto last_read = std::find_if(containers.rbegin(), containers.rend(),
+                                      [](const TContainerPath& c) { return !c.given_before; });
   for (std::size_t i = 0; i < containers.size(); ++i) {
     container_path = containers[i].path;
     if (containers[i].given_before) {
@@ -78,9 +81,7 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
                          "\" was given before; read once.");
       continue;
     }
-    shared.last_container =
-        std::none_of(containers.begin() + static_cast<std::ptrdiff_t>(i) + 1, containers.end(),
-                     [](const TContainerPath& c) { return !c.given_before; });
+    shared.last_container = &containers[i] == &*last_read;
     if (!first && !command.for_scripts) printer.WriteLn();
     first = false;
     results.push_back(RunContainer(printer, options, paths, container_path, shared));

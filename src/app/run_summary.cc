@@ -1,6 +1,7 @@
 #include "app/run_summary.h"
 
 #include "core/titles.h"
+#include "disc/title_text.h"
 #include "rtl/files.h"
 
 namespace {
@@ -52,8 +53,9 @@ void TRunSummary::Add(const TImageResult& result, const std::string& container_p
     return;
   }
   const TGcmInfo& info = result.info;
-  std::string line = "  " + rtl::ExtractFileName(container_path, rtl::kSystemPathSeparators) +
-                     " #" + std::to_string(info.Number);
+  const std::string name = rtl::ExtractFileName(container_path, rtl::kSystemPathSeparators);
+  std::string line = "  " + (terminal ? title_text::EscapeControlBytes(name) : name) + " #" +
+                     std::to_string(info.Number);
   if (!result.headers_unreadable) {
     line += " " + HeaderText(info.GameId(), terminal) + " \"" + TitleFor(info, terminal) + "\"";
   }

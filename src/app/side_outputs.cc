@@ -35,9 +35,11 @@ int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options) {
                       " that this tool wrote; not replaced. Stop.");
     return kExitRefused;
   };
-  if (const std::string& report = options.report_file;
-      !report.empty() && Taken(report) && !StartsWith(report, CsvRow(ReportColumns()))) {
-    return refuse(report, "report");
+  if (const std::string& report = options.report_file; !report.empty()) {
+    const std::string header = CsvRow(ReportColumns());
+    for (const std::string& path : {report, TCsvReport::PartialPath(report)}) {
+      if (Taken(path) && !StartsWith(path, header)) return refuse(path, "report");
+    }
   }
   const std::string& domain = options.domain_file;
   if (domain.empty() || !Taken(domain) || StartsWith(domain, kDomainMapfileMark)) return 0;

@@ -7,10 +7,10 @@
 #include "app/command_line.h"
 #include "app/line_printer.h"
 
-// Refuses, before the run, a --report or --domain name where something else
-// exists: the refusal
-// written, its exit code; 0 when every such file may be written. Names shared
-// with other files are refused with the command line.
+// Refuses, before the run, a --report or --domain name (or the name the
+// report has while written) where something else exists: the refusal
+// written, its exit code; 0 when every such file may be written. Names
+// shared with other files are refused with the command line.
 int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options);
 
 #endif  // ZOLVANE_APP_SIDE_OUTPUTS_H_

@@ -20,6 +20,12 @@ bool SameFile(const std::string& path, const std::string& other) {
          first == second;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::string& path) {
+  platform::TFileIdentity identity{};
+  if (!platform::IdentityOf(path, identity)) return std::nullopt;
+  return std::pair{identity.volume, identity.file};
+}
+
 std::string ReadFirstBytes(const std::string& path, std::size_t count) {
   try {
     TFile file = TFile::OpenRead(path);
@@ -195,6 +201,13 @@ void TTemporaryFile::RenameOnInterrupt(const std::string& path) {
   }
   cleanup_.RenameOnInterrupt(rename.get());
   interrupt_rename_ = std::move(rename);
+}
+
+void TTemporaryFile::NameWhileWritten(const std::string& path) {
+  Reveal();
+  platform::RenameReplacing(path_, path);
+  cleanup_.StopRemovingOnInterrupt(path_.c_str());
+  path_ = path;
 }
 
 void TTemporaryFile::Discard() noexcept {

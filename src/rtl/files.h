@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -49,6 +50,11 @@ bool IsPlainFile(const std::string& path);
 // True when both paths lead to one existing file, by whatever spelling or
 // link.
 bool SameFile(const std::string& path, const std::string& other);
+
+// What tells the file at `path` from every other, the same through each of
+// its names and links: its volume and its number there; none when nothing
+// can be found there.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::string& path);
 
 // Windows: the files (not folders) that an argument matches whose last
 // component holds "*" or "?", each as the argument's folder part and its
@@ -174,6 +180,10 @@ class TTemporaryFile {
   // has that name, in one step where the file system allows; false, and the
   // file kept for another name, when the name is taken.
   bool RenameToIfFree(const std::string& path);
+  // Gives the file the name `path` while it is still written, replacing an
+  // entry of that name, so that what was written so far outlives even a
+  // killed process; RenameTo then moves it on. Before RenameOnInterrupt.
+  void NameWhileWritten(const std::string& path);
   // From now on an interruption of the process (a signal that ends it,
   // Ctrl+C) renames the file onto `path` with what was written so far,
   // instead of removing it: for a record of the run that outlives it. One

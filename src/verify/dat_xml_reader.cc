@@ -3,9 +3,20 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <exception>
+
+namespace {
+
+// Bytes given to the parser at a time.
+constexpr std::size_t kPart = 256 * 1024;
+// The longest unfinished token (a comment, a tag with its attributes) that
+// the parser may hold: it scans such a token again with every part that does
+// not finish it, so without a bound one huge comment costs time by the square
+// of its length and memory twice over. A real DAT's longest is a few KiB.
+constexpr std::uint64_t kLongestToken = 1024 * 1024;
+
+}  // namespace
 
 struct TDatXmlReader::TState {
   XML_Parser parser = nullptr;
@@ -16,6 +27,7 @@ struct TDatXmlReader::TState {
   std::string game_name;
   bool refused = false;
   std::exception_ptr raised;
+  std::uint64_t fed = 0;  // bytes given to the parser
 
   void Refuse() {
     refused = true;
@@ -90,12 +102,17 @@ bool TDatXmlReader::Parse(const char* bytes, std::size_t count, bool last) {
   TState& state = *state_;
   if (state.refused) return false;
   do {
-    const std::size_t part = std::min<std::size_t>(count, INT_MAX / 2);
+    const std::size_t part = std::min(count, kPart);
     const bool final_part = last && part == count;
     const XML_Status status =
         XML_Parse(state.parser, bytes, static_cast<int>(part), final_part ? XML_TRUE : XML_FALSE);
     if (state.raised) std::rethrow_exception(state.raised);
-    if (status != XML_STATUS_OK) {
+    state.fed += part;
+    // After a part, the parser's position is where its unfinished token
+    // starts.
+    const XML_Index position = XML_GetCurrentByteIndex(state.parser);
+    if (status != XML_STATUS_OK ||
+        (position >= 0 && state.fed - static_cast<std::uint64_t>(position) > kLongestToken)) {
       state.refused = true;
       return false;
     }

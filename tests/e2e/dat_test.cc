@@ -168,6 +168,37 @@ TEST_F(DatTest, ArchivesWithoutADatOrWithABrokenOneAreRefused) {
   }
 }
 
+TEST_F(DatTest, OneHugeCommentIsRefusedWithinTheMemoryBound) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "the peak memory of a Linux process";
+  // 8 MiB of comment, a few KiB once gzipped.
+  std::string dat = RedumpDat({adventure_});
+  e2e::WriteFile(dir_.Path("plain.dat"), dat);
+  dat.insert(dat.find("<datafile>"), "<!--" + std::string(8 << 20, 'x') + "-->");
+  e2e::WriteFile(dir_.Path("huge.dat"), dat);
+  ASSERT_EQ(RunProgram({"gzip", "huge.dat"}, dir_.Root()).exit_code, 0);
+  // The tool's peak resident memory, in KiB, as the last line of its output.
+  const auto measured = [&](const char* dat_file) {
+    ToolRun run = RunProgram({"python3", "-c",
+                              "import resource,subprocess,sys\n"
+                              "code=subprocess.call(sys.argv[1:])\n"
+                              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+                              "sys.exit(code)",
+                              ToolPath(), "-t", "demo.gcm", "--dat", dat_file},
+                             dir_.Root());
+    run.out = e2e::WithoutCr(run.out);
+    const std::size_t last = run.out.rfind('\n', run.out.size() - 2);
+    return std::pair{run, std::stoul(run.out.substr(last + 1))};
+  };
+  const auto [plain, plain_kib] = measured("plain.dat");
+  ASSERT_EQ(plain.exit_code, 3) << plain.err;
+  const auto [huge, huge_kib] = measured("huge.dat.gz");
+  EXPECT_EQ(huge.exit_code, 2);
+  EXPECT_NE(huge.out.find("Error: \"huge.dat.gz\" is not a DAT file. Stop.\n"), std::string::npos)
+      << huge.out;
+  // A DAT may cost 4 MiB beyond its roms and names.
+  EXPECT_LE(huge_kib, plain_kib + 4096);
+}
+
 TEST_F(DatTest, APartialMatchNamesTheGameAndWhatDiffers) {
   RomEntry partial = adventure_;
   partial.game = "Zolvane Demo Adventure (Europe)";

@@ -92,10 +92,16 @@ TEST_F(TerminalTest, PathsCannotDriveTheTerminal) {
       "a\x1b]52;c;cm0gLXJmIH4=\x07\x1b]0;owned\x07\xc2\x9b"
       "2J.gcm";
   const std::string hostile_dir = "out\x1b[2J\x1b[3J\x9b";
-  e2e::WriteFile(dir_.Path(hostile_file), e2e::ReadFile(dir_.Path("demo.gcm")));
+  const std::string demo = e2e::ReadFile(dir_.Path("demo.gcm"));
+  e2e::WriteFile(dir_.Path(hostile_file), demo);
+  // Cut short, so that the summary of a shelf names it.
+  const std::string hostile_cut = "cut" + hostile_file;
+  e2e::WriteFile(dir_.Path(hostile_cut), demo.substr(0, demo.size() - 4096));
   e2e::MakeDirectory(dir_.Path(hostile_dir));
   const std::vector<std::string> commands[] = {
       {"-e", "1", hostile_file, hostile_dir},
+      {"-l", "--brief", hostile_cut, "demo.gcm"},
+      {"-t", hostile_cut, "demo.gcm"},
       {"-l", hostile_dir + "/" + hostile_file},  // refused: not found
       {"-x\x1b]0;owned\x07"},                    // refused: no such switch
   };

@@ -166,6 +166,17 @@ TEST(DatFileTest, RefusesWhatIsNoDat) {
        "<!DOCTYPE datafile [<!ENTITY % p \"<!ENTITY x 'y'>\">]><datafile>" + rom + "</datafile>",
        TDatStatus::kNotDat},
       {"a DAT without games", "<datafile><header/></datafile>", TDatStatus::kLoaded},
+      // The parser holds an unfinished token whole and scans it again with
+      // every part: one without a bound would cost time by its square.
+      {"a comment of 2 MiB", "<datafile><!--" + std::string(2 << 20, 'x') + "--></datafile>",
+       TDatStatus::kNotDat},
+      {"a tag of 2 MiB", "<datafile><header a=\"" + std::string(2 << 20, 'x') + "\"/></datafile>",
+       TDatStatus::kNotDat},
+      {"a comment of 512 KiB",
+       "<datafile><!--" + std::string(512 << 10, 'x') + "--><header/></datafile>",
+       TDatStatus::kLoaded},
+      {"text of 4 MiB", "<datafile><header>" + std::string(4 << 20, 'x') + "</header></datafile>",
+       TDatStatus::kLoaded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
