@@ -64,7 +64,11 @@ TEST_F(CsvReportTest, TakesItsNameWhenTheRunEndsHoweverItEnds) {
     // Nothing under the report's name while the run goes on: the rows done
     // are under another.
     EXPECT_FALSE(fs::exists(dir_ / "report.csv"));
+    EXPECT_TRUE(fs::exists(dir_ / "report.csv.partial"));
+#ifndef _WIN32
+    // Windows opens it for no other reader while it can still be renamed.
     EXPECT_EQ(Read("report.csv.partial"), "container,number\r\nmulti.gcm,1\r\n");
+#endif
     report.Finish();
     EXPECT_EQ(Read(), "container,number\r\nmulti.gcm,1\r\n");
   }
