@@ -14,10 +14,10 @@ namespace {
 TImageResult TestImage(const TRun& run, const TGcmInfo& info, std::size_t& progress_width) {
   TLinePrinter& printer = run.printer;
   // The image's own line then takes its place.
-  const bool show_progress = info.ReadErrorCode == 0 && ReadsImageData(run.settings) &&
-                             printer.IsTerminal() && !run.options.quiet;
+  const bool reads = info.ReadErrorCode == 0 && ReadsImageData(run.settings);
+  const bool show_progress = reads && printer.IsTerminal() && !run.options.quiet;
   std::optional<TProgressLine> progress;
-  if (info.ReadErrorCode == 0 && ReadsImageData(run.settings)) {
+  if (reads) {
     const std::string number = "#" + std::to_string(info.Number);
     progress.emplace(
         printer, [&printer, &progress_width, number](std::uint64_t copied, std::uint64_t total) {

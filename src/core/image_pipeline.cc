@@ -23,6 +23,10 @@ std::string NotWholeReason(const TGcmInfo& info) {
 
 }  // namespace
 
+bool ReadsImageData(const TImageSettings& settings) {
+  return settings.hash || settings.dat != nullptr;
+}
+
 struct TImagePipeline::TState {
   const TImageSettings& settings;
   TGcmFile& container;
@@ -41,7 +45,7 @@ TImagePipeline::TImagePipeline(const TImageSettings& settings, TGcmFile& contain
   checks.whole_asked = settings.full;
   if (checks.whole_asked) checks.not_whole_reason = NotWholeReason(info);
   checks.made_whole = checks.whole_asked && checks.not_whole_reason.empty();
-  checks.hashed = settings.hash || settings.dat != nullptr;
+  checks.hashed = ReadsImageData(settings);
   checks.dat_asked = settings.dat != nullptr;
 }
 

@@ -29,6 +29,10 @@ struct TImageChecks {
   TDatVerdict dat;
 };
 
+// True when the image's bytes are read although nothing is written: its
+// hashes are asked for.
+bool ReadsImageData(const TImageSettings& settings);
+
 class TImagePipeline {
  public:
   TImagePipeline(const TImageSettings& settings, TGcmFile& container, const TGcmInfo& info);

@@ -3,6 +3,10 @@
 #include "core/image_pipeline.h"
 #include "output/null_writer.h"
 
+bool ReadsImageData(const TImageSettings&) {
+  return false;
+}
+
 struct TImagePipeline::TState {
   TImageChecks checks;
   TNullWriter none;

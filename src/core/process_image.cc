@@ -25,15 +25,6 @@ void TellFinished(const TProgressCallback& progress, const std::string& output_n
 
 }  // namespace
 
-bool ReadsImageData(const TImageSettings& settings) {
-#ifdef ZOLVANE_DISC_FEATURES
-  return settings.hash || settings.dat != nullptr;
-#else
-  (void)settings;
-  return false;
-#endif
-}
-
 TImageRun::TImageRun(TOutputDisk* disk, std::string output_dir)
     : disk_(disk), output_dir_(std::move(output_dir)) {}
 

@@ -47,10 +47,6 @@ class ECancelled : public std::runtime_error {
   ECancelled() : std::runtime_error("cancelled") {}
 };
 
-// True when processing reads the image's bytes although nothing is written:
-// its hashes are asked for.
-bool ReadsImageData(const TImageSettings& settings);
-
 // What the images of one run share, over one container or a shelf of them:
 // where the outputs go, the names taken so far (unique across the
 // containers), and the outputs written so far by their bytes, so that a disc
