@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -342,13 +341,14 @@ std::variant<TCheckedPaths, TRefusal> CheckPaths(const TOptions& options) {
   auto [containers, directory] = SplitContainers(options);
   TCheckedPaths paths;
   // A shelf may be thousands of containers: each is looked at once.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
   for (const std::string& container : containers) {
     if (!rtl::FileExists(container)) {
       return TRefusal{TRefusal::kFileNotFound, container, options.command};
     }
-    const auto identity = rtl::FileIdentity(container);
-    paths.containers.push_back({container, identity && !identities.insert(*identity).second});
+    paths.containers.push_back({container, !paths.inputs.Add(container)});
+  }
+  for (const std::string* named : {&options.dat_file, &options.map_file}) {
+    if (!named->empty()) paths.inputs.Add(*named);
   }
   // One mapfile describes one container.
   for (const auto& [path, option] :

@@ -10,6 +10,7 @@
 
 #include "app/command_table.h"
 #include "core/output_naming.h"
+#include "core/run_inputs.h"
 
 // Everything the command line asks for; not changed after parsing.
 struct TOptions {
@@ -93,6 +94,8 @@ struct TContainerPath {
 struct TCheckedPaths {
   std::string output_dir;  // a full path, for the commands that write files
   std::vector<TContainerPath> containers;
+  // The containers, the --map and the --dat file.
+  TRunInputs inputs;
 };
 
 // Tells the containers from the directory: with -l and -a a later word is

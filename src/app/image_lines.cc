@@ -38,17 +38,30 @@ void WarnIfDamaged(TLinePrinter& printer, const TImageResult& result) {
   WriteFileLines(printer, result.info, "damaged", result.damaged_files);
 }
 
-// The copy took another name than its own, which an existing output of
-// another disc holds.
+// What holds a name that the copy passed over, as the warning tells it.
+std::string HolderText(const TLinePrinter& printer, const TNameHolder& holder) {
+  switch (holder.kind) {
+    case TNameHolder::TKind::kOtherDisc:
+      return "holds another disc (" + HeaderText(holder.disc.game_id, printer.ErrIsTerminal()) +
+             ", disc " + std::to_string(holder.disc.disc_number + 1) + ", revision " +
+             std::to_string(holder.disc.version) + ")";
+    case TNameHolder::TKind::kFolder:
+      return "is a folder";
+    case TNameHolder::TKind::kInput:
+      return "is an input of this run";
+    case TNameHolder::TKind::kAppeared:
+      return "was written by another run meanwhile";
+  }
+  return {};
+}
+
+// The copy took another name than its own, which an existing entry holds.
 void WarnIfPassedOver(TLinePrinter& printer, const TImageResult& result) {
   if (!result.passed_over || !(result.written || result.skipped)) return;
-  const TOtherDisc& other = *result.passed_over;
+  const TPassedOver& passed = *result.passed_over;
   WarnImage(printer, result.info,
-            ": \"" + printer.ShownOnErr(other.name) + "\" holds another disc (" +
-                HeaderText(other.disc.game_id, printer.ErrIsTerminal()) + ", disc " +
-                std::to_string(other.disc.disc_number + 1) + ", revision " +
-                std::to_string(other.disc.version) + "); this copy is \"" +
-                printer.ShownOnErr(result.output_name) + "\".");
+            ": \"" + printer.ShownOnErr(passed.name) + "\" " + HolderText(printer, passed.holder) +
+                "; this copy is \"" + printer.ShownOnErr(result.output_name) + "\".");
 }
 
 void WriteDoneLine(TLinePrinter& printer, const TImageResult& result) {

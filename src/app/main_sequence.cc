@@ -50,7 +50,8 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   const TCommandRow& command = *options.command;
   const std::vector<TContainerPath>& containers = paths.containers;
   TSystemOutputDisk disk(rtl::InterruptCleanup());
-  TRunShared shared(TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir));
+  TRunShared shared(
+      TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir, paths.inputs));
   shared.several_containers = containers.size() > 1;
   std::string container_path;
   TRunSummary summary;

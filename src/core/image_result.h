@@ -53,9 +53,10 @@ struct TImageResult {
   // Not written, as the same bytes as the earlier output now its
   // `output_name`: the name it would have taken.
   std::string name_not_taken;
-  // An existing output of another disc that kept the name this one would
-  // have taken.
-  std::optional<TOtherDisc> passed_over;
+  // An existing entry (an output of another disc, a folder, an input of the
+  // run, another run's fresh file) that kept the name this one would have
+  // taken.
+  std::optional<TPassedOver> passed_over;
   bool written = false;
   bool skipped = false;
   bool same_as_earlier = false;

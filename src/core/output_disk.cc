@@ -34,6 +34,14 @@ bool TSystemOutputDisk::IsPlainFile(const std::string& path) {
   return rtl::IsPlainFile(path);
 }
 
+bool TSystemOutputDisk::IsFolder(const std::string& path) {
+  return rtl::DirectoryExists(path);
+}
+
+bool TSystemOutputDisk::NameIsFree(const std::string& path) {
+  return rtl::NameIsFree(path);
+}
+
 bool TSystemOutputDisk::MakeFolder(const std::string& path) {
   return rtl::MakeDirectory(path);
 }

@@ -39,6 +39,10 @@ class TOutputDisk {
   virtual bool Exists(const std::string& path) = 0;
   // True when `path` itself is a regular file, not a link to one.
   virtual bool IsPlainFile(const std::string& path) = 0;
+  // True when `path` leads, through links too, to a folder.
+  virtual bool IsFolder(const std::string& path) = 0;
+  // True when no entry has that name, not even a link that leads nowhere.
+  virtual bool NameIsFree(const std::string& path) = 0;
   // Makes the folder unless a real folder is there; true when it was made.
   // Anything else of that name, a link to a folder too, is refused.
   virtual bool MakeFolder(const std::string& path) = 0;
@@ -59,6 +63,8 @@ class TSystemOutputDisk : public TOutputDisk {
 
   bool Exists(const std::string& path) override;
   bool IsPlainFile(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  bool NameIsFree(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   void RemoveEmptyFolder(const std::string& path) noexcept override;
   std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override;

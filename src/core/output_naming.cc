@@ -43,6 +43,13 @@ std::u32string CutToNameLimit(std::u32string stem, std::size_t room) {
   return stem;
 }
 
+// The disc number that an existing entry holding a name counts as: its own
+// when it is another disc, else the image's, so that the flat layout does not
+// take it for another disc of the game.
+std::uint8_t HolderDiscNumber(const TNameHolder& holder, const TGcmInfo& info) {
+  return holder.kind == TNameHolder::TKind::kOtherDisc ? holder.disc.disc_number : info.DiscNumber;
+}
+
 }  // namespace
 
 bool ParseLayout(std::string_view name, TLayout& layout) {
@@ -72,11 +79,21 @@ std::string TOutputNames::NameFor(const TGcmInfo& info, std::string_view dat_gam
       return known->second;
     }
   }
+  return NewName(info, dat_game);
+}
+
+std::string TOutputNames::NameAgain(const TGcmInfo& info, const TPassedOver& taken,
+                                    std::string_view dat_game) {
+  disc_of_name_.Set(taken.name, HolderDiscNumber(taken.holder, info));
+  return NewName(info, dat_game);
+}
+
+std::string TOutputNames::NewName(const TGcmInfo& info, std::string_view dat_game) {
   passed_over_.reset();
   std::string name =
       layout_ == TLayout::kRedump && !dat_game.empty() ? RedumpName(info, dat_game) : Preview(info);
   disc_of_name_.Set(name, info.DiscNumber);
-  if (info.NamedAgain) name_of_start_.emplace(info.Offset, name);
+  if (info.NamedAgain) name_of_start_.insert_or_assign(info.Offset, name);
   return name;
 }
 
@@ -108,13 +125,14 @@ std::string TOutputNames::FlatName(const TGcmInfo& info) {
 std::optional<std::uint8_t> TOutputNames::HolderDisc(const std::string& name,
                                                      const TGcmInfo& info) {
   if (const std::uint8_t* disc = disc_of_name_.Find(name)) return *disc;
-  if (!other_disc_at_) return std::nullopt;
-  const std::optional<TDiscIdentity> other = other_disc_at_(name, IdentityOf(info));
-  if (!other) return std::nullopt;
-  if (!passed_over_) passed_over_ = TOtherDisc{name, *other};
-  // It stays for the whole run: read once.
-  disc_of_name_.Set(name, other->disc_number);
-  return other->disc_number;
+  if (!holder_at_) return std::nullopt;
+  const std::optional<TNameHolder> holder = holder_at_(name, IdentityOf(info));
+  if (!holder) return std::nullopt;
+  if (!passed_over_) passed_over_ = TPassedOver{name, *holder};
+  // It stays for the whole run: looked at once.
+  const std::uint8_t disc = HolderDiscNumber(*holder, info);
+  disc_of_name_.Set(name, disc);
+  return disc;
 }
 
 std::string TOutputNames::LibraryName(const TGcmInfo& info) {

@@ -26,17 +26,29 @@ enum class TLayout {
 // The layout that --layout names, or false.
 bool ParseLayout(std::string_view name, TLayout& layout);
 
-// An existing output holding another disc than the image named: its name
-// (relative to the output directory) and that disc. It is never replaced.
-struct TOtherDisc {
-  std::string name;
-  TDiscIdentity disc;
+// What keeps an existing entry at an output's name from being replaced.
+struct TNameHolder {
+  enum class TKind {
+    kOtherDisc,  // an output of another disc than the image named
+    kFolder,
+    kInput,     // a file that the run reads: a container, its mapfile, its DAT
+    kAppeared,  // made by another run while this copy was written
+  };
+  TKind kind;
+  TDiscIdentity disc;  // kOtherDisc: the disc it holds
 };
 
-// The disc that the existing output of a relative name holds when it is
-// another than `image`; nothing when that name may be replaced.
-using TOtherDiscAt = std::function<std::optional<TDiscIdentity>(const std::string& relative_path,
-                                                                const TDiscIdentity& image)>;
+// An existing name passed over (relative to the output directory), and what
+// holds it.
+struct TPassedOver {
+  std::string name;
+  TNameHolder holder;
+};
+
+// What holds the existing entry of a relative name against `image`; nothing
+// when that name may be replaced.
+using TNameHolderAt = std::function<std::optional<TNameHolder>(const std::string& relative_path,
+                                                               const TDiscIdentity& image)>;
 
 TDiscIdentity IdentityOf(const TGcmInfo& info);
 
@@ -63,20 +75,26 @@ class TOutputNames {
   // The images of another container follow: its starts name other images.
   void BeginContainer() { name_of_start_.clear(); }
 
-  // From now on a name is also taken when its existing output holds another
-  // disc, as `other_disc_at` tells.
-  void JudgeExistingOutputs(TOtherDiscAt other_disc_at) {
-    other_disc_at_ = std::move(other_disc_at);
-  }
-  // The first existing output that the last NameFor passed over.
-  const std::optional<TOtherDisc>& PassedOver() const { return passed_over_; }
+  // `taken`, which NameFor gave, has come to be held meanwhile (by another
+  // run, or a name now leading to an input): the next name, as NameFor would
+  // have given it then.
+  std::string NameAgain(const TGcmInfo& info, const TPassedOver& taken,
+                        std::string_view dat_game = {});
+
+  // From now on a name is also taken when an existing entry holds it, as
+  // `holder_at` tells.
+  void JudgeExistingOutputs(TNameHolderAt holder_at) { holder_at_ = std::move(holder_at); }
+  // The first existing entry that the last NameFor passed over.
+  const std::optional<TPassedOver>& PassedOver() const { return passed_over_; }
 
  private:
+  // The name of an image not named before.
+  std::string NewName(const TGcmInfo& info, std::string_view dat_game);
   // In the flat layout the second disc of a game gets "_disc2", any other
   // image whose name is taken its table number.
   std::string FlatName(const TGcmInfo& info);
   // The disc number of what holds the name: an image of this run, or an
-  // existing output of another disc.
+  // existing entry (the image's own number unless it holds another disc).
   std::optional<std::uint8_t> HolderDisc(const std::string& name, const TGcmInfo& info);
   // In the others the second image of a name gets " (2)" before the
   // extension (in games: after the folder), then " (3)" and so on.
@@ -101,8 +119,8 @@ class TOutputNames {
   // The names of images that later table entries of the container name
   // again, by start.
   std::unordered_map<std::uint32_t, std::string> name_of_start_;
-  TOtherDiscAt other_disc_at_;
-  std::optional<TOtherDisc> passed_over_;
+  TNameHolderAt holder_at_;
+  std::optional<TPassedOver> passed_over_;
 };
 
 // The path with one separator appended and every run of separators reduced

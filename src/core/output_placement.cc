@@ -11,14 +11,12 @@ namespace {
 // How often a rename is tried when its folder vanishes under it.
 constexpr int kRenameAttempts = 3;
 
-// The folders of an output path, made as needed and removed again, when they
+// The folders of output paths, made as needed and removed again, when they
 // were made, unless kept.
 class TOutputFolders {
  public:
-  TOutputFolders(TOutputDisk& disk, const TPlacement& placement)
-      : disk_(disk), placement_(placement) {
-    Make();
-  }
+  TOutputFolders(TOutputDisk& disk, const std::string& output_dir)
+      : disk_(disk), output_dir_(output_dir) {}
   ~TOutputFolders() {
     if (kept_) return;
     for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
@@ -28,29 +26,26 @@ class TOutputFolders {
   TOutputFolders(const TOutputFolders&) = delete;
   TOutputFolders& operator=(const TOutputFolders&) = delete;
 
-  // Makes those that are missing.
-  void Make() {
-    const std::string& relative_path = placement_.relative_path;
+  // Makes those of `relative_path` that are missing.
+  void Make(const std::string& relative_path) {
     for (std::size_t slash = relative_path.find('/'); slash != std::string::npos;
          slash = relative_path.find('/', slash + 1)) {
-      const std::string folder =
-          MakeOutputPath(relative_path.substr(0, slash), placement_.output_dir);
+      const std::string folder = MakeOutputPath(relative_path.substr(0, slash), output_dir_);
       if (disk_.MakeFolder(folder)) made_.push_back(folder);
     }
   }
-  // True when the output's own folder is gone: a concurrent run removed it
-  // as empty while the file had no name there.
-  bool Vanished() const {
-    const std::size_t slash = placement_.relative_path.rfind('/');
+  // True when the folder of `relative_path` is gone: a concurrent run
+  // removed it as empty while the file had no name there.
+  bool Vanished(const std::string& relative_path) const {
+    const std::size_t slash = relative_path.rfind('/');
     return slash != std::string::npos &&
-           !disk_.Exists(
-               MakeOutputPath(placement_.relative_path.substr(0, slash), placement_.output_dir));
+           !disk_.Exists(MakeOutputPath(relative_path.substr(0, slash), output_dir_));
   }
   void Keep() { kept_ = true; }
 
  private:
   TOutputDisk& disk_;
-  const TPlacement& placement_;
+  const std::string& output_dir_;
   std::vector<std::string> made_;
   bool kept_ = false;
 };
@@ -62,35 +57,88 @@ void RefuseContainerAt(const TPlacement& placement, const std::string& path) {
   if (placement.is_container(path)) throw EOutputIsContainer(path);
 }
 
-// Runs `rename`, and when it fails because the output's folder vanished,
-// makes the folders again and runs it again.
+// Runs `rename` onto `relative_path`, and when it fails because the folder
+// vanished, makes the folders again and runs it again.
 template <typename TRename>
-bool Retried(TOutputFolders& folders, const TRename& rename) {
+bool Retried(TOutputFolders& folders, const std::string& relative_path, const TRename& rename) {
   for (int attempt = 1;; ++attempt) {
     try {
       return rename();
     } catch (const rtl::EInOutError& error) {
       const bool not_found =
           error.Code() == rtl::kErrorFileNotFound || error.Code() == rtl::kErrorPathNotFound;
-      if (!not_found || attempt == kRenameAttempts || !folders.Vanished()) throw;
-      folders.Make();
+      if (!not_found || attempt == kRenameAttempts || !folders.Vanished(relative_path)) throw;
+      folders.Make(relative_path);
     }
   }
 }
 
-// The ".incomplete" name of `placed`'s name whose existing output, if any,
-// may be replaced; those that hold another disc are passed over.
-std::string FreeIncompleteName(TOutputDisk& disk, const TPlacement& placement,
-                               TPlacedOutput& placed) {
-  for (int copy = 1;; ++copy) {
-    std::string name = IncompleteName(placed.name, copy);
-    if (!placement.disc) return name;
-    const std::optional<TDiscIdentity> other =
-        OtherDiscAt(disk, MakeOutputPath(name, placement.output_dir), *placement.disc);
-    if (!other) return name;
-    if (!placed.passed_over) placed.passed_over = TOtherDisc{name, *other};
-  }
+std::optional<TNameHolder> HolderOf(const TPlacement& placement, const std::string& name) {
+  return placement.holder_at ? placement.holder_at(name) : std::nullopt;
 }
+
+// The written copy and the names it may take.
+class TNameTaker {
+ public:
+  TNameTaker(TOutputDisk& disk, const TPlacement& placement, TOutputFolders& folders,
+             TOutputTemporary& file, TPlacedOutput& placed)
+      : disk_(disk), placement_(placement), folders_(folders), file_(file), placed_(placed) {}
+
+  // Gives the copy `name`, or, when another entry holds it now, the next
+  // name that `next_name` gives; returns the name it took. `was_free`: no
+  // entry had that name when it was given.
+  std::string Take(std::string name, bool was_free,
+                   const std::function<std::string(const TPassedOver& taken)>& next_name) {
+    for (;;) {
+      const std::string path = MakeOutputPath(name, placement_.output_dir);
+      // Another name may have come to lead to the container meanwhile.
+      RefuseContainerAt(placement_, path);
+      if (Retried(folders_, name, [&] { return file_.RenameToIfFree(path); })) return name;
+      std::optional<TNameHolder> holder = HolderOf(placement_, name);
+      if (!holder && !was_free) {
+        Retried(folders_, name, [&] {
+          file_.RenameTo(path);
+          return true;
+        });
+        return name;
+      }
+      // Another run's fresh file is never replaced, whatever it holds.
+      if (!holder) holder = TNameHolder{TNameHolder::TKind::kAppeared, {}};
+      const TPassedOver taken{name, *holder};
+      if (!placed_.passed_over) placed_.passed_over = taken;
+      name = next_name(taken);
+      was_free = disk_.NameIsFree(MakeOutputPath(name, placement_.output_dir));
+      folders_.Make(name);
+    }
+  }
+
+  // A damaged copy never takes the place of a file that has its name: it
+  // takes the first ".incomplete" name whose entry, if any, may be replaced.
+  std::string TakeIncomplete(const std::string& kept_name) {
+    int copy = 1;
+    const auto free_incomplete = [&] {
+      for (;; ++copy) {
+        std::string name = IncompleteName(kept_name, copy);
+        const std::optional<TNameHolder> holder = HolderOf(placement_, name);
+        if (!holder) return name;
+        if (!placed_.passed_over) placed_.passed_over = TPassedOver{name, *holder};
+      }
+    };
+    const std::string first = free_incomplete();
+    return Take(first, disk_.NameIsFree(MakeOutputPath(first, placement_.output_dir)),
+                [&](const TPassedOver&) {
+                  ++copy;
+                  return free_incomplete();
+                });
+  }
+
+ private:
+  TOutputDisk& disk_;
+  const TPlacement& placement_;
+  TOutputFolders& folders_;
+  TOutputTemporary& file_;
+  TPlacedOutput& placed_;
+};
 
 }  // namespace
 
@@ -105,12 +153,16 @@ std::string IncompleteName(const std::string& relative_path, int copy) {
          relative_path.substr(stem_end);
 }
 
-std::optional<TDiscIdentity> OtherDiscAt(TOutputDisk& disk, const std::string& path,
-                                         const TDiscIdentity& image) {
+std::optional<TNameHolder> HolderAt(TOutputDisk& disk, const std::string& path,
+                                    const TDiscIdentity& image,
+                                    const std::function<bool(const std::string& path)>& is_input) {
+  if (is_input && is_input(path)) return TNameHolder{TNameHolder::TKind::kInput, {}};
+  if (disk.IsFolder(path)) return TNameHolder{TNameHolder::TKind::kFolder, {}};
   if (!disk.IsPlainFile(path)) return std::nullopt;
-  std::optional<TDiscIdentity> disc = DiscInOutput(disk.ReadFirstBytes(path, kDiscIdentityBytes));
-  if (disc == image) return std::nullopt;
-  return disc;
+  const std::optional<TDiscIdentity> disc =
+      DiscInOutput(disk.ReadFirstBytes(path, kDiscIdentityBytes));
+  if (!disc || disc == image) return std::nullopt;
+  return TNameHolder{TNameHolder::TKind::kOtherDisc, *disc};
 }
 
 TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
@@ -123,7 +175,9 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
     return placed;
   }
   RefuseContainerAt(placement, output_path);
-  TOutputFolders folders(disk, placement);
+  bool was_free = disk.NameIsFree(output_path);
+  TOutputFolders folders(disk, placement.output_dir);
+  folders.Make(placement.relative_path);
   {
     // The image takes its name only when whole; a failure leaves what was
     // there.
@@ -137,6 +191,8 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
         placed.skipped = true;
         return placed;
       }
+      was_free = disk.NameIsFree(output_path);
+      folders.Make(placed.name);
     }
     if (!damaged && placement.earlier_output_alike) {
       placed.same_as = placement.earlier_output_alike();
@@ -145,23 +201,15 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
       if (placed.same_as == placed.name) placed.same_as.clear();
       if (!placed.same_as.empty()) return placed;
     }
-    // Another name may have come to lead to the container meanwhile.
-    RefuseContainerAt(placement, output_path);
+    TNameTaker taker(disk, placement, folders, *file, placed);
     if (!damaged) {
-      Retried(folders, [&] {
-        file->RenameTo(output_path);
-        return true;
-      });
-    } else if (!Retried(folders, [&] { return file->RenameToIfFree(output_path); })) {
-      // A damaged copy never takes the place of a file that has its name.
-      placed.kept_name = placed.name;
-      placed.name = FreeIncompleteName(disk, placement, placed);
-      const std::string incomplete_path = MakeOutputPath(placed.name, placement.output_dir);
-      RefuseContainerAt(placement, incomplete_path);
-      Retried(folders, [&] {
-        file->RenameTo(incomplete_path);
-        return true;
-      });
+      placed.name = taker.Take(placed.name, was_free, placement.name_again);
+    } else {
+      RefuseContainerAt(placement, output_path);
+      if (!Retried(folders, placed.name, [&] { return file->RenameToIfFree(output_path); })) {
+        placed.kept_name = placed.name;
+        placed.name = taker.TakeIncomplete(placed.kept_name);
+      }
     }
   }
   folders.Keep();

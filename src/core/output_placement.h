@@ -34,8 +34,11 @@ struct TPlacement {
   bool skip_existing = false;
   // True when `path` (through links) is the container being read.
   std::function<bool(const std::string& path)> is_container;
-  // The disc written: an existing output of another disc is never replaced.
-  std::optional<TDiscIdentity> disc;
+  // What holds an existing entry of a relative name against the disc
+  // written; nothing when it may be replaced. Without it, any may be.
+  std::function<std::optional<TNameHolder>(const std::string& relative_path)> holder_at;
+  // The next name when the one given has come to be held meanwhile.
+  std::function<std::string(const TPassedOver& taken)> name_again;
   // Once the copy is written: the name of an output of this run with the same
   // bytes, which it is not written twice beside; empty when there is none.
   std::function<std::string()> earlier_output_alike;
@@ -48,15 +51,19 @@ struct TPlacedOutput {
   std::string kept_name;
   // Not written: the same bytes as this earlier output of the run.
   std::string same_as;
-  // The ".incomplete" name that held another disc and was passed over.
-  std::optional<TOtherDisc> passed_over;
+  // The first name passed over at the rename: another disc at an
+  // ".incomplete" name, or a name held since it was given.
+  std::optional<TPassedOver> passed_over;
 };
 
 // Writes an output as `placement` says. `write` fills the temporary file
 // and tells whether the copy is damaged; whatever it raises (a read error
 // of the container, a full disk) escapes after the file and the folders made
 // for it are removed. A folder that another run removes meanwhile is made
-// again, and the rename tried again, a few times.
+// again, and the rename tried again, a few times. A name that was free is
+// taken only while it stays so; an existing entry is replaced only when,
+// looked at again just before, it may still be: otherwise the next name is
+// taken.
 TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
                           const std::function<bool(TOutputTemporary& file)>& write);
 
@@ -65,10 +72,12 @@ TPlacedOutput PlaceOutput(TOutputDisk& disk, const TPlacement& placement,
 // disc.
 std::string IncompleteName(const std::string& relative_path, int copy = 1);
 
-// The disc that the output at `path` holds when it is another than `image`;
-// nothing when it may be replaced: absent, a link (replaced, never read), or
-// no disc (in any format a disc tool reads), or the same disc.
-std::optional<TDiscIdentity> OtherDiscAt(TOutputDisk& disk, const std::string& path,
-                                         const TDiscIdentity& image);
+// What holds the entry at `path` against an output of `image`: a file that
+// `is_input` names, a folder, or an output of another disc (in any format a
+// disc tool reads); nothing when it may be replaced: absent, a link (replaced,
+// never read), no disc, or the same disc.
+std::optional<TNameHolder> HolderAt(TOutputDisk& disk, const std::string& path,
+                                    const TDiscIdentity& image,
+                                    const std::function<bool(const std::string& path)>& is_input);
 
 #endif  // ZOLVANE_CORE_OUTPUT_PLACEMENT_H_

@@ -25,16 +25,24 @@ void TellFinished(const TProgressCallback& progress, const std::string& output_n
 
 }  // namespace
 
-TImageRun::TImageRun(TOutputDisk* disk, std::string output_dir)
-    : disk_(disk), output_dir_(std::move(output_dir)) {}
+TImageRun::TImageRun(TOutputDisk* disk, std::string output_dir, TRunInputs inputs)
+    : disk_(disk), output_dir_(std::move(output_dir)), inputs_(std::move(inputs)) {}
+
+std::optional<TNameHolder> TImageRun::HolderAt(const std::string& path,
+                                               const TDiscIdentity& image) {
+  return ::HolderAt(*disk_, path, image, [this](const std::string& input) {
+    return inputs_.Holds(input) && !container_->IsStoredAt(input);
+  });
+}
 
 void TImageRun::BeginContainer(TGcmFile& container, const TImageSettings& settings) {
+  container_ = &container;
   if (!names_) {
     names_.emplace(settings.layout, *settings.format, container.GetGcmList().distinct_size());
     if (disk_ != nullptr) {
       names_->JudgeExistingOutputs(
           [this](const std::string& relative_path, const TDiscIdentity& image) {
-            return OtherDiscAt(*disk_, MakeOutputPath(relative_path, output_dir_), image);
+            return HolderAt(MakeOutputPath(relative_path, output_dir_), image);
           });
     }
   }
@@ -84,18 +92,33 @@ void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImag
   TPlacement placement;
   placement.output_dir = output_dir_;
   TOutputNames& names = *names_;
+  // The first existing entry that the names given passed over.
+  std::optional<TPassedOver> passed_in_naming;
+  const auto named = [&](std::string name) {
+    if (!passed_in_naming) passed_in_naming = names.PassedOver();
+    return name;
+  };
+  // Named by the DAT's game, in the redump layout, when the copy matches it.
+  const auto dat_game = [&] {
+    const TDatVerdict& dat = pipeline.Checks().dat;
+    return settings.layout == TLayout::kRedump && dat.kind == TDatVerdict::TKind::kMatch
+               ? std::string_view(dat.name)
+               : std::string_view();
+  };
   if (settings.layout == TLayout::kRedump) {
-    // Named by the DAT's game when the copy matches it.
     placement.relative_path = names.Preview(info);
-    placement.name_after_copy = [&] {
-      const TDatVerdict& dat = pipeline.Checks().dat;
-      return names.NameFor(info, dat.kind == TDatVerdict::TKind::kMatch ? dat.name : "");
-    };
+    placement.name_after_copy = [&] { return named(names.NameFor(info, dat_game())); };
   } else {
-    placement.relative_path = names.NameFor(info);
+    placement.relative_path = named(names.NameFor(info));
   }
+  placement.name_again = [&](const TPassedOver& taken) {
+    return named(names.NameAgain(info, taken, dat_game()));
+  };
   placement.skip_existing = settings.skip_existing;
-  placement.disc = IdentityOf(info);
+  const TDiscIdentity identity = IdentityOf(info);
+  placement.holder_at = [&](const std::string& relative_path) {
+    return HolderAt(MakeOutputPath(relative_path, output_dir_), identity);
+  };
   // Hashed, a copy is known by its bytes: the same disc from another
   // container is not written twice.
   if (pipeline.ReadsData() && !placement.skip_existing) {
@@ -135,7 +158,7 @@ void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImag
   result.output_name = result.same_as_earlier ? placed.same_as : placed.name;
   if (result.same_as_earlier) result.name_not_taken = placed.name;
   result.taken_name = placed.kept_name;
-  result.passed_over = names.PassedOver() ? names.PassedOver() : placed.passed_over;
+  result.passed_over = passed_in_naming ? passed_in_naming : placed.passed_over;
   if (result.written && placement.earlier_output_alike && placed.kept_name.empty()) {
     written_by_bytes_.emplace(BytesKey(result.checks), placed.name);
   }

@@ -19,6 +19,7 @@
 #include "core/image_settings.h"
 #include "core/output_disk.h"
 #include "core/output_naming.h"
+#include "core/run_inputs.h"
 #include "gcmfile/gcm_file.h"
 
 enum class TImageAction {
@@ -53,8 +54,10 @@ class ECancelled : public std::runtime_error {
 // found on two containers is written once.
 class TImageRun {
  public:
-  // `disk` null: nothing is written (kWrite is then not asked for).
-  explicit TImageRun(TOutputDisk* disk = nullptr, std::string output_dir = {});
+  // `disk` null: nothing is written (kWrite is then not asked for). No
+  // output takes the place of one of the `inputs`.
+  explicit TImageRun(TOutputDisk* disk = nullptr, std::string output_dir = {},
+                     TRunInputs inputs = {});
 
   // Before the images of each container, in order; the first one makes the
   // names in the settings' layout and format.
@@ -75,8 +78,14 @@ class TImageRun {
              TImageResult& result, const TProgressCallback& progress,
              const std::atomic<bool>* cancel);
 
+  // What holds the existing entry at an output path against `image`.
+  std::optional<TNameHolder> HolderAt(const std::string& path, const TDiscIdentity& image);
+
   TOutputDisk* disk_;
   std::string output_dir_;
+  TRunInputs inputs_;
+  // The container begun last: its own name refuses an output instead.
+  const TGcmFile* container_ = nullptr;
   std::optional<TOutputNames> names_;
   // By size and hashes, when hashed: the name the bytes were written under.
   std::unordered_map<std::string, std::string> written_by_bytes_;

@@ -13,6 +13,10 @@ std::string ExtractFileName(std::string_view path, std::string_view separators) 
   return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
+bool NameIsFree(const std::string& path) {
+  return platform::NameIsFree(path);
+}
+
 bool SameFile(const std::string& path, const std::string& other) {
   platform::TFileIdentity first{};
   platform::TFileIdentity second{};

@@ -63,6 +63,10 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::s
 std::optional<std::vector<std::string>> FilesMatching(const std::string& argument);
 bool DirectoryExists(const std::string& path);
 
+// True when no entry at all has that name, not even a link that leads
+// nowhere.
+bool NameIsFree(const std::string& path);
+
 // The first bytes (up to `count`) of what `path` leads to through links;
 // empty when nothing there can be read.
 std::string ReadFirstBytes(const std::string& path, std::size_t count);

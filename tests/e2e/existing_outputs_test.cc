@@ -1,10 +1,14 @@
-// Outputs of earlier runs in the output directory: another disc under an
-// image's name stays, and a disc seen twice in one run is written once.
+// What the output directory holds already, or comes to hold while a copy is
+// written: another disc, a folder, a file that the run reads, or another
+// run's fresh file under an image's name stays; a disc seen twice in one run
+// is written once.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "e2e/expected_output.h"
+#include "e2e/output_safety.h"
 #include "e2e/test_files.h"
 #include "e2e/tool_runner.h"
 #include "fixture/gcm_fixture.h"
@@ -128,6 +132,100 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
                 .exit_code,
             0);
   EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+}
+
+TEST_F(ExistingOutputsTest, AFolderOrAFileThatTheRunReadsKeepsTheName) {
+  const std::string name = "Tale [GTLE01].iso";
+  const std::string held = "coll/" + name;
+  const std::string copy = "; this copy is \"Tale [GTLE01] (2).iso\".\n";
+  const std::string dat =
+      "<datafile><game name=\"Other\"><rom name=\"o.iso\" size=\"1\" crc=\"00000000\"/>"
+      "</game></datafile>";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void()> make;  // what holds the name
+    std::string warning;
+  } cases[] = {
+      {"a folder",
+       {},
+       [&] { e2e::MakeDirectory(dir_.Path(held)); },
+       "\"" + name + "\" is a folder" + copy},
+      {"the DAT file",
+       {"--dat", held},
+       [&] { e2e::WriteFile(dir_.Path(held), dat); },
+       "\"" + name + "\" is an input of this run" + copy},
+      {"a later container, by another name",
+       {"dvd2.gcm"},
+       [&] {
+         fs::copy_file(dir_.Path("dvd.gcm"), dir_.Path("dvd2.gcm"));
+         fs::create_hard_link(dir_.Path("dvd2.gcm"), dir_.Path(held));
+       },
+       "\"" + name + "\" is an input of this run" + copy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.Path("coll"));
+    fs::remove(dir_.Path("dvd2.gcm"));
+    e2e::MakeDirectory(dir_.Path("coll"));
+    c.make();
+    const e2e::Snapshot before = e2e::TakeSnapshot(dir_.Path("coll"));
+    std::vector<std::string> args = {"-a", "dvd.gcm"};
+    if (c.args.size() == 1) args.push_back(c.args[0]);
+    args.insert(args.end(), {"coll", "--layout", "library", "-q"});
+    if (c.args.size() == 2) args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = RunTool(args, dir_.Root());
+    EXPECT_NE(e2e::WithoutCr(run.err).find("Warning: GCM #1 (\"Tale\"): " + c.warning),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.exit_code, 1) << run.err;
+    // What held the name is as it was.
+    const e2e::Snapshot after = e2e::TakeSnapshot(dir_.Path("coll"));
+    EXPECT_EQ(after.at(name), before.at(name));
+    EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (2).iso")), ImageBytes(Tale("GTLE01")));
+  }
+}
+
+// Another run that writes the name while this one copies: the copy takes the
+// next name instead of replacing the other run's disc.
+TEST(TwoRunsTest, AFileThatAnotherRunWritesMeanwhileStays) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "a run held in a full pipe";
+  e2e::TempDir dir;
+  // Far more progress than a pipe holds: the run waits part way through.
+  e2e::BackupContainer(2000 * 65536, false).WriteTo(dir.Path("big.gcm"));
+  const std::string other_disc = e2e::ImageIn(
+      (e2e::BackupContainer(0x10000, true, 1).WriteTo(dir.Path("rev1.gcm")), dir.Path("rev1.gcm")));
+  const struct {
+    const char* what;
+    std::string before;  // empty: the name is free when the run starts
+    std::string written_meanwhile;
+    std::string warning;
+  } cases[] = {
+      {"a free name, another disc", "", other_disc,
+       "holds another disc (GZVE01, disc 1, revision 1)"},
+      {"a free name, no disc", "", "notes", "was written by another run meanwhile"},
+      {"its own disc before, another disc after",
+       e2e::ImageIn(dir.Path("big.gcm")).substr(0, 0x1000), other_disc,
+       "holds another disc (GZVE01, disc 1, revision 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.Path("out"));
+    e2e::MakeDirectory(dir.Path("out"));
+    if (!c.before.empty()) e2e::WriteFile(dir.Path("out/backup.gcm"), c.before);
+    e2e::StalledRun run({"-a", "big.gcm", "out"}, dir.Root(), e2e::StalledRun::Output::kPipe);
+    ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir.Path("out")));
+    e2e::WriteFile(dir.Path("out/backup.gcm.new"), c.written_meanwhile);
+    fs::rename(dir.Path("out/backup.gcm.new"), dir.Path("out/backup.gcm"));
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.Out();
+    EXPECT_NE(e2e::WithoutCr(run.Out()).find("Warning: GCM #1 (\"BACKUP\"): \"backup.gcm\" " +
+                                             c.warning + "; this copy is \"backup_1.gcm\".\n"),
+              std::string::npos)
+        << run.Out();
+    EXPECT_EQ(e2e::ReadFile(dir.Path("out/backup.gcm")), c.written_meanwhile);
+    EXPECT_EQ(fs::file_size(dir.Path("out/backup_1.gcm")), 2000u * 65536);
+  }
 }
 
 }  // namespace

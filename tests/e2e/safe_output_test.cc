@@ -230,9 +230,10 @@ TEST_F(SafeOutputTest, AGameFolderThatAnotherRunRemovesIsMadeAgain) {
   EXPECT_EQ(outputs, std::vector<std::string>{"game.iso"});
 }
 
-TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
-  // Two containers with different copies of one disc, which may replace
-  // each other.
+TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveWholeImages) {
+  // Two containers with different copies of one disc. A run replaces an
+  // existing copy of its disc, never one that the other run wrote while it
+  // copied: that copy then takes the next name.
   BackupContainer(kMidSize, true, 1).WriteTo(dir_.Path("one.gcm"));
   BackupContainer(kMidSize / 2, true, 1).WriteTo(dir_.Path("two.gcm"));
   const std::string images[] = {ImageIn(dir_.Path("one.gcm")), ImageIn(dir_.Path("two.gcm"))};
@@ -244,9 +245,15 @@ TEST_F(SafeOutputTest, TwoRunsAtOnceLeaveOneWholeImage) {
     other.join();
     EXPECT_EQ(runs[0].exit_code, 0) << runs[0].err;
     EXPECT_EQ(runs[1].exit_code, 0) << runs[1].err;
-    const std::string result = e2e::ReadFile(dir_.Path(kOutput));
-    EXPECT_TRUE(result == images[0] || result == images[1]) << result.size() << " bytes";
-    ExpectOnlyOutputReplaced(before, result);
+    e2e::Snapshot after = e2e::TakeSnapshot(dir_.Root());
+    EXPECT_EQ(after.count(kOutput), 1u);
+    for (const char* output : {kOutput, "out/backup_1.gcm"}) {
+      if (after.count(output) == 0) continue;
+      const std::string result = e2e::ReadFile(dir_.Path(output));
+      EXPECT_TRUE(result == images[0] || result == images[1]) << result.size() << " bytes";
+      after.erase(output);
+    }
+    EXPECT_EQ(after, before);
   }
 }
 

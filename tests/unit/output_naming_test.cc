@@ -19,8 +19,14 @@ struct Image {
   std::uint8_t version = 0;
 };
 
-// Outputs already in the directory, by name: the disc each holds.
-using TExisting = std::map<std::string, TDiscIdentity>;
+// Entries already in the directory, by name: what each holds.
+using TExisting = std::map<std::string, TNameHolder>;
+
+TNameHolder Disc(const TDiscIdentity& disc) {
+  return {TNameHolder::TKind::kOtherDisc, disc};
+}
+constexpr TNameHolder kFolder{TNameHolder::TKind::kFolder, {}};
+constexpr TNameHolder kInput{TNameHolder::TKind::kInput, {}};
 
 // The names that the images of containers handled in one run get, in table
 // order, each followed by " over <name>" when it passed over an existing
@@ -31,9 +37,10 @@ std::vector<std::string> NamesOfContainers(const std::vector<std::vector<Image>>
   TOutputNames names(layout);
   names.JudgeExistingOutputs([&](const std::string& name, const TDiscIdentity& image) {
     const auto held = existing.find(name);
-    return held == existing.end() || held->second == image
-               ? std::nullopt
-               : std::optional<TDiscIdentity>(held->second);
+    if (held == existing.end()) return std::optional<TNameHolder>();
+    const TNameHolder& holder = held->second;
+    const bool same_disc = holder.kind == TNameHolder::TKind::kOtherDisc && holder.disc == image;
+    return same_disc ? std::nullopt : std::optional<TNameHolder>(holder);
   });
   std::vector<std::string> result;
   for (const std::vector<Image>& table : containers) {
@@ -198,30 +205,40 @@ TEST(OutputNamesTest, AnExistingOutputOfAnotherDiscKeepsItsName) {
   } cases[] = {
       {"the same disc is replaced",
        TLayout::kFlat,
-       {{"tale.gcm", tale}},
+       {{"tale.gcm", Disc(tale)}},
        {{0x8000, "TALE"}},
        {"tale.gcm"}},
       {"another game takes the table number",
        TLayout::kFlat,
-       {{"tale.gcm", other_game}},
+       {{"tale.gcm", Disc(other_game)}},
        {{0x8000, "TALE"}},
        {"tale_1.gcm over tale.gcm"}},
       {"a second disc beside the first",
        TLayout::kFlat,
-       {{"tale.gcm", tale}},
+       {{"tale.gcm", Disc(tale)}},
        {{0x8000, "TALE", 1}},
        {"tale_disc2.gcm over tale.gcm"}},
       {"another revision, and the next name taken too",
        TLayout::kLibrary,
-       {{"Tale [GZVE01].iso", revision}, {"Tale [GZVE01] (2).iso", other_game}},
+       {{"Tale [GZVE01].iso", Disc(revision)}, {"Tale [GZVE01] (2).iso", Disc(other_game)}},
        {{0x8000, "Tale"}, {0x90000, "Tale"}},
        {"Tale [GZVE01] (3).iso over Tale [GZVE01].iso", "Tale [GZVE01] (4).iso"}},
       {"a game's folder",
        TLayout::kGames,
-       {{"games/Tale [GZVE01]/game.iso", other_game}},
+       {{"games/Tale [GZVE01]/game.iso", Disc(other_game)}},
        {{0x8000, "Tale"}, {0x90000, "Tale", 1}},
        {"games/Tale [GZVE01] (2)/game.iso over games/Tale [GZVE01]/game.iso",
         "games/Tale [GZVE01]/disc2.iso"}},
+      {"a folder is no other disc of the game",
+       TLayout::kFlat,
+       {{"tale.gcm", kFolder}},
+       {{0x8000, "TALE", 1}},
+       {"tale_1.gcm over tale.gcm"}},
+      {"an input of the run",
+       TLayout::kLibrary,
+       {{"Tale [GZVE01].iso", kInput}},
+       {{0x8000, "Tale"}},
+       {"Tale [GZVE01] (2).iso over Tale [GZVE01].iso"}},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesOf(c.table, c.layout, c.existing), c.names) << c.name;
 }
@@ -232,6 +249,38 @@ TEST(OutputNamesTest, AreUniqueAcrossTheContainersOfARun) {
                                {{0x8000, "OTHER"}, {0x8000, "OTHER"}, {0x90000, "TALE", 1}}}),
             (std::vector<std::string>{"tale.gcm", "tale.gcm", "other.gcm", "other.gcm",
                                       "tale_disc2.gcm"}));
+}
+
+TEST(OutputNamesTest, ANameHeldSinceItWasGivenGivesTheNextOne) {
+  const TNameHolder appeared{TNameHolder::TKind::kAppeared, {}};
+  const struct {
+    TLayout layout;
+    std::uint8_t disc;
+    TNameHolder holder;
+    std::vector<std::string> names;  // given, then again twice
+  } cases[] = {
+      {TLayout::kFlat, 0, appeared, {"tale.gcm", "tale_1.gcm", "tale_1_1.gcm"}},
+      {TLayout::kFlat, 0, Disc({"GZVE01", 1, 0}), {"tale.gcm", "tale_disc1.gcm", "tale_1.gcm"}},
+      {TLayout::kLibrary,
+       1,
+       kInput,
+       {"Tale [GZVE01] (Disc 2).iso", "Tale [GZVE01] (Disc 2) (2).iso",
+        "Tale [GZVE01] (Disc 2) (3).iso"}},
+  };
+  for (const auto& c : cases) {
+    TOutputNames names(c.layout);
+    TGcmInfo info;
+    info.Number = info.FirstNumber = 1;
+    info.Offset = 0x8000;
+    info.DiscNumber = c.disc;
+    SetField(info.TitleField, c.layout == TLayout::kFlat ? "TALE" : "Tale");
+    SetField(info.GameIdField, "GZVE01");
+    std::vector<std::string> given{names.NameFor(info)};
+    for (int again = 0; again < 2; ++again) {
+      given.push_back(names.NameAgain(info, TPassedOver{given.back(), c.holder}));
+    }
+    EXPECT_EQ(given, c.names) << given.front();
+  }
 }
 
 struct Collapse {

@@ -9,7 +9,16 @@ namespace {
 
 using TKind = TRecordingDisk::TKind;
 
-enum class TCopy { kWhole, kDamaged, kReadError, kBecomesContainer };
+enum class TCopy {
+  kWhole,
+  kDamaged,
+  kReadError,
+  kBecomesContainer,
+  // Another run gives the name a file while the copy is written: one of no
+  // disc, or of another disc.
+  kFileArrives,
+  kOtherDiscArrives,
+};
 
 struct TCase {
   const char* what;
@@ -49,16 +58,27 @@ std::string Place(const TCase& c, TRecordingDisk& disk) {
   placement.is_container = [&](const std::string& path) {
     return disk.ReadFirstBytes(path, 8) == "COBRAMB1";
   };
-  placement.disc = TDiscIdentity{"GTLE01", 0, 0};
+  placement.holder_at = [&](const std::string& relative_path) {
+    return HolderAt(disk, MakeOutputPath(relative_path, "out"), TDiscIdentity{"GTLE01", 0, 0}, {});
+  };
+  placement.name_again = [&](const TPassedOver& taken) {
+    disk.log.push_back("name again after " + taken.name);
+    return "again/" + taken.name;
+  };
   if (!c.earlier_alike.empty()) placement.earlier_output_alike = [&] { return c.earlier_alike; };
   try {
     const TPlacedOutput placed = PlaceOutput(disk, placement, [&](TOutputTemporary&) {
       if (c.copy == TCopy::kReadError) {
         throw EImageReadError(rtl::EInOutError(rtl::kErrorDeviceError, 0));
       }
+      const std::string arrives = "out/" + c.relative_path;
       if (c.copy == TCopy::kBecomesContainer) {
-        disk.entries["out/" + c.relative_path] = TKind::kFile;
-        disk.heads["out/" + c.relative_path] = "COBRAMB1";
+        disk.entries[arrives] = TKind::kFile;
+        disk.heads[arrives] = "COBRAMB1";
+      }
+      if (c.copy == TCopy::kFileArrives || c.copy == TCopy::kOtherDiscArrives) {
+        disk.entries[arrives] = TKind::kFile;
+        if (c.copy == TCopy::kOtherDiscArrives) disk.heads[arrives] = OtherDiscHead();
       }
       return c.copy == TCopy::kDamaged;
     });
@@ -84,7 +104,7 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        TCopy::kWhole,
        false,
        0,
-       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       {"temporary out/tale.gcm", "rename if free out/tale.gcm"},
        "tale.gcm"},
       {"a whole copy replaces a file of its name",
        {{"out/tale.gcm", TKind::kFile}},
@@ -116,7 +136,7 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        TCopy::kDamaged,
        false,
        0,
-       {"temporary out/tale.gcm", "rename out/tale.incomplete.gcm"},
+       {"temporary out/tale.gcm", "rename if free out/tale.incomplete.gcm"},
        "tale.incomplete.gcm, kept the existing"},
       {"nor a folder of its name",
        {{game, TKind::kFolder},
@@ -126,7 +146,7 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        TCopy::kDamaged,
        false,
        0,
-       {"temporary " + game + "/game.iso", "rename " + game + "/game.incomplete.iso"},
+       {"temporary " + game + "/game.iso", "rename if free " + game + "/game.incomplete.iso"},
        "games/Tale [GTLE01]/game.incomplete.iso, kept the existing"},
       {"skipped when a file has its name",
        {{"out/tale.gcm", TKind::kFile}},
@@ -150,7 +170,7 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        TCopy::kWhole,
        true,
        0,
-       {"temporary out/tale.gcm", "rename out/tale.gcm"},
+       {"temporary out/tale.gcm", "rename if free out/tale.gcm"},
        "tale.gcm"},
       {"folders made for a game",
        {},
@@ -159,7 +179,7 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        false,
        0,
        {"mkdir out/games", "mkdir " + game, "temporary " + game + "/disc2.iso",
-        "rename " + game + "/disc2.iso"},
+        "rename if free " + game + "/disc2.iso"},
        "games/Tale [GTLE01]/disc2.iso"},
       {"folders made for a copy that failed are removed",
        {},
@@ -193,7 +213,8 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        false,
        1,
        {"mkdir out/games", "mkdir " + game, "temporary " + game + "/game.iso", "rmdir " + game,
-        "rename " + game + "/game.iso failed", "mkdir " + game, "rename " + game + "/game.iso"},
+        "rename if free " + game + "/game.iso failed", "mkdir " + game,
+        "rename if free " + game + "/game.iso"},
        "games/Tale [GTLE01]/game.iso"},
       {"a folder that keeps vanishing ends the run",
        {},
@@ -202,9 +223,9 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        false,
        3,
        {"mkdir out/games", "mkdir " + game, "temporary " + game + "/game.iso", "rmdir " + game,
-        "rename " + game + "/game.iso failed", "mkdir " + game, "rmdir " + game,
-        "rename " + game + "/game.iso failed", "mkdir " + game, "rmdir " + game,
-        "rename " + game + "/game.iso failed", "removed temporary", "rmdir out/games"},
+        "rename if free " + game + "/game.iso failed", "mkdir " + game, "rmdir " + game,
+        "rename if free " + game + "/game.iso failed", "mkdir " + game, "rmdir " + game,
+        "rename if free " + game + "/game.iso failed", "removed temporary", "rmdir out/games"},
        "I/O error 2"},
       {"the container at the output's name is refused before anything is made",
        {},
@@ -229,7 +250,7 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        TCopy::kDamaged,
        false,
        0,
-       {"temporary out/tale.gcm", "rename out/tale.incomplete (2).gcm"},
+       {"temporary out/tale.gcm", "rename if free out/tale.incomplete (2).gcm"},
        "tale.incomplete (2).gcm, kept the existing, passed over tale.incomplete.gcm",
        false,
        {"out/tale.incomplete.gcm"}},
@@ -268,6 +289,24 @@ TEST(OutputPlacementTest, FollowsTheRulesOfNamingAndPlacing) {
        false,
        {},
        "tale.gcm"},
+      {"a free name that another run takes meanwhile is left to it",
+       {},
+       "tale.gcm",
+       TCopy::kFileArrives,
+       false,
+       0,
+       {"temporary out/tale.gcm", "name again after tale.gcm", "mkdir out/again",
+        "rename if free out/again/tale.gcm"},
+       "again/tale.gcm, passed over tale.gcm"},
+      {"an existing file that comes to hold another disc is left to it",
+       {{"out/tale.gcm", TKind::kFile}},
+       "tale.gcm",
+       TCopy::kOtherDiscArrives,
+       false,
+       0,
+       {"temporary out/tale.gcm", "name again after tale.gcm", "mkdir out/again",
+        "rename if free out/again/tale.gcm"},
+       "again/tale.gcm, passed over tale.gcm"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

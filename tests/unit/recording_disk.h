@@ -39,6 +39,11 @@ class TRecordingDisk : public TOutputDisk {
     const auto entry = entries.find(Slashed(path));
     return entry != entries.end() && entry->second == TKind::kFile;
   }
+  bool IsFolder(const std::string& path) override {
+    const auto entry = entries.find(Slashed(path));
+    return entry != entries.end() && entry->second == TKind::kFolder;
+  }
+  bool NameIsFree(const std::string& path) override { return !Exists(path); }
   bool MakeFolder(const std::string& native_path) override {
     const std::string path = Slashed(native_path);
     const auto entry = entries.find(path);
