@@ -2,10 +2,10 @@
 # The scan's speed: `zolvane -l --scan` of a 4 GiB container against `cat` of
 # the same file to /dev/null, both with a warm cache (each file is read once
 # before the timed runs; dropping caches would disturb a shared machine).
-# Two containers: three images of about 1.3 GiB, whose insides the scan skips
-# once their headers are found, and 4 GiB without any image, which the scan
-# must read whole. Runs are paired and alternate their order; the table gives
-# each side's median and spread (min-max) and the ratio of the medians
+# Two containers, both read whole (an image may start inside another): three
+# images of about 1.3 GiB, and 4 GiB without any image. Runs are paired and
+# alternate their order; the table gives each side's median and spread
+# (min-max) and the ratio of the medians
 # (cat's time over the scan's: 1.0 is cat's speed, more is faster).
 #
 #   bench/scan_bench.sh [BUILD_DIR] [RUNS]

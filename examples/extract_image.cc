@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
                          static_cast<unsigned long long>(progress.total));
         });
     std::fprintf(stderr, "\n");
+    if (result.error && !IsReadError(*result.error)) {
+      std::fprintf(stderr, "%s: %s\n", result.error->path.c_str(), result.error->message.c_str());
+      return 1;
+    }
     std::printf("%s %s\n", StatusWord(StatusOf(result)), result.output_name.c_str());
     return IsDamage(result) ? 3 : 0;
   } catch (const std::exception& error) {

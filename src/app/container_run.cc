@@ -51,8 +51,8 @@ bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t c
   const std::string table_warning = TableWarning(container, count);
   if (!table_warning.empty()) {
     printer.WriteErrLn("Warning: " + table_warning);
-    const int code = container.TableCutShort();
-    if (code == kErrorInsideBadArea || code == kErrorNotYetRescued) {
+    const TImageErrorKind kind = ReadError(container.TableCutShort()).kind;
+    if (kind == TImageErrorKind::kInsideBadArea || kind == TImageErrorKind::kNotYetRescued) {
       printer.WriteErrLn("  try --scan");
     }
     return true;
@@ -69,7 +69,7 @@ bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t c
 void WriteUnreadableContainer(TLinePrinter& printer, const TOptions& options,
                               const TRunShared& shared, const std::string& container_path,
                               int code) {
-  const std::string message = ErrorMessage(code);
+  const std::string message = ErrorMessage(ReadError(code));
   if (options.command->for_scripts) {
     WriteJsonContainerError(printer, shared, container_path, message);
     return;

@@ -29,6 +29,7 @@ bool HandleImage(const TRun& run, const TGcmInfo& info) {
         if (shown_name.empty()) shown_name = printer.Shown(step.output_name);
         if (!run.options.quiet) progress->Update(step.done, step.total);
       });
+  if (result.error && !IsReadError(*result.error)) throw EOutputFailed(*result.error);
   WriteImageEnd(printer, result);
   run.shared->Tell(result);
   return IsDamage(result);

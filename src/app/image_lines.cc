@@ -6,7 +6,6 @@
 #include "core/image_reading.h"
 #include "core/titles.h"
 #include "rescue/damage_map.h"
-#include "rtl/errors.h"
 
 namespace {
 
@@ -101,10 +100,10 @@ std::string DamageText(const TSectorCounts& counts) {
          " not yet finished by ddrescue)";
 }
 
-std::string ErrorMessage(int code) {
-  if (code == kErrorInsideBadArea) return "inside a bad area of the mapfile";
-  if (code == kErrorNotYetRescued) return "not yet rescued (see the mapfile)";
-  std::string message = rtl::InOutErrorMessage(code);
+std::string ErrorMessage(const TImageError& error) {
+  if (error.kind == TImageErrorKind::kInsideBadArea) return "inside a bad area of the mapfile";
+  if (error.kind == TImageErrorKind::kNotYetRescued) return "not yet rescued (see the mapfile)";
+  std::string message = error.message;
   if (!message.empty() && message.back() == '.') message.pop_back();
   return message;
 }
@@ -113,10 +112,11 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
   const int code = container.TableCutShort();
   if (code == 0) return "";
   const std::string after = " after " + std::to_string(entries) + " entries";
-  if (code == rtl::kErrorReadPastEnd) {
+  const TImageError error = ReadError(code);
+  if (error.kind == TImageErrorKind::kPastEnd) {
     return "the image table is cut short by the end of the container" + after + ".";
   }
-  return "the image table cannot be read" + after + ": " + ErrorMessage(code) + ".";
+  return "the image table cannot be read" + after + ": " + ErrorMessage(error) + ".";
 }
 
 void WriteSelectedFile(TLinePrinter& printer, const TOptions& options, std::string_view path) {
@@ -168,12 +168,12 @@ void WriteImageEnd(TLinePrinter& printer, const TImageResult& result) {
   const TGcmInfo& info = result.info;
   if (result.headers_unreadable) {
     printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) +
-                       " cannot be read: " + ErrorMessage(result.read_error_code) + ".");
+                       " cannot be read: " + ErrorMessage(*result.error) + ".");
     return;
   }
   WriteDoneLine(printer, result);
-  if (result.read_error_code != 0) {
-    WarnImage(printer, info, " cannot be read: " + ErrorMessage(result.read_error_code) + ".");
+  if (result.error) {
+    WarnImage(printer, info, " cannot be read: " + ErrorMessage(*result.error) + ".");
   } else {
     if (const std::string line = HashLine(result.checks, printer); !line.empty())
       printer.WriteLn(line);

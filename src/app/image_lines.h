@@ -11,9 +11,9 @@
 #include "app/run.h"
 #include "core/image_result.h"
 
-// The run-time error's message as a warning quotes it; the mapfile's own
-// codes too.
-std::string ErrorMessage(int code);
+// A read error as a warning quotes it: the system's words, or the area of
+// the mapfile.
+std::string ErrorMessage(const TImageError& error);
 
 // "K unreadable sector(s)", or how many of them ddrescue has not finished.
 std::string DamageText(const TSectorCounts& counts);

@@ -6,7 +6,6 @@
 #include "app/image_lines.h"
 #include "core/titles.h"
 #include "disc/title_text.h"
-#include "rtl/errors.h"
 
 namespace {
 
@@ -88,10 +87,10 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
         {"number", info.Number},
         {"start_offset", info.Offset},
         {"readable", false},
-        {"error", result.read_error_code == kErrorInsideBadArea ||
-                          result.read_error_code == kErrorNotYetRescued
-                      ? ErrorMessage(result.read_error_code)
-                      : rtl::InOutErrorMessage(result.read_error_code)},
+        // The system's words as they come; the mapfile's areas as warnings
+        // say them.
+        {"error",
+         result.error->message.empty() ? ErrorMessage(*result.error) : result.error->message},
         {"status", StatusWord(StatusOf(result))},
     };
   }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/command_line.h"
+#include "app/commands.h"
 #include "app/container_run.h"
 #include "app/csv_report.h"
 #include "app/json_listing.h"
@@ -14,7 +15,8 @@
 #include "app/screens.h"
 #include "app/side_outputs.h"
 #include "core/image_result.h"
-#include "core/output_placement.h"
+#include "core/output_disk.h"
+#include "output/format_limit.h"
 #include "rtl/process.h"
 
 namespace {
@@ -100,6 +102,21 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   return exit_code;
 }
 
+// An output that cannot be written ends the run: one whose name leads to the
+// container with a refusal, the others with the run time's error report.
+int EndWithFailure(TLinePrinter& printer, const TImageError& error) {
+  switch (error.kind) {
+    case TImageErrorKind::kOutputIsContainer:
+      printer.WriteError("Output file \"" + printer.Shown(error.path) +
+                         "\" is the multiboot image itself. Stop.");
+      return kExitFailed;
+    case TImageErrorKind::kFormatLimit:
+      throw EFormatLimit(error.message);
+    default:
+      throw rtl::EInOutError(error.code, error.raised_at);
+  }
+}
+
 }  // namespace
 
 int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& arguments,
@@ -127,9 +144,7 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
   if (const int refused = RefuseSideOutputs(printer, options); refused != 0) return refused;
   try {
     return RunContainers(printer, options, std::get<TCheckedPaths>(checked));
-  } catch (const EOutputIsContainer& refusal) {
-    printer.WriteError("Output file \"" + printer.Shown(refusal.OutputPath()) +
-                       "\" is the multiboot image itself. Stop.");
-    return kExitFailed;
+  } catch (const EOutputFailed& failure) {
+    return EndWithFailure(printer, failure.Error());
   }
 }

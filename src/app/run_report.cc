@@ -34,7 +34,7 @@ std::vector<std::string> ReportRow(const TImageResult& result, const std::string
     return row;
   }
   const TImageChecks& checks = result.checks;
-  const bool read = result.read_error_code == 0 && (result.written || checks.hashed);
+  const bool read = !result.error && (result.written || checks.hashed);
   const std::uint64_t size = checks.made_whole ? gcm_layout::kGameCubeDiscSize : info.ExtractedSize;
   const TDatResult dat = DatResultOf(result);
   row.insert(row.end(),

@@ -38,6 +38,7 @@ void TRunSummary::Add(const TImageResult& result, const std::string& container_p
       ++damaged_;
       break;
     case TImageStatus::kUnreadable:
+    case TImageStatus::kNotWritten:  // never told: the run ends on it
       ++unreadable_;
       break;
   }

@@ -46,7 +46,7 @@ bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size
   const TGcmInfo& info = result.info;
   const std::string number = "#" + std::to_string(info.Number);
   if (result.headers_unreadable) {
-    printer.WriteLn(number + ": cannot be read (" + ErrorMessage(result.read_error_code) + ")");
+    printer.WriteLn(number + ": cannot be read (" + ErrorMessage(*result.error) + ")");
     return true;
   }
   std::string problems;
@@ -60,9 +60,7 @@ bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size
   }
   const std::string& not_whole = result.checks.not_whole_reason;
   if (!not_whole.empty()) add("cannot be made whole (" + not_whole + ")");
-  if (result.read_error_code != 0) {
-    add("cannot be read (" + ErrorMessage(result.read_error_code) + ")");
-  }
+  if (result.error) add("cannot be read (" + ErrorMessage(*result.error) + ")");
   if (!result.unreadable.empty()) add(DamageText(result.sector_counts));
   std::string line = number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                      (problems.empty() ? "OK" : problems);

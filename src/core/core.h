@@ -13,8 +13,9 @@
 //     TImageResult result = run.ProcessImage(container, image, settings,
 //                                            TImageAction::kWrite, on_progress);
 //
-// Nothing here prints or keeps state of the process; errors of the
-// container cost the image and are in its result.
+// Nothing here prints or keeps state of the process; a read error of the
+// container, or a failure to write the output, is the image's result's
+// error (a kind, the path, the system's words), which the front end words.
 #ifndef ZOLVANE_CORE_CORE_H_
 #define ZOLVANE_CORE_CORE_H_
 

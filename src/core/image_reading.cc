@@ -40,7 +40,7 @@ TImageResult AnalysedResult(const TGcmInfo& info, TGcmFile& container, TMissingF
   TImageResult result;
   result.info = info;
   if (info.ReadErrorCode != 0) {
-    result.read_error_code = info.ReadErrorCode;
+    result.error = ReadError(info.ReadErrorCode);
     result.headers_unreadable = true;
     return result;
   }

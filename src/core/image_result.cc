@@ -6,6 +6,8 @@ const char* StatusWord(TImageStatus status) {
   switch (status) {
     case TImageStatus::kUnreadable:
       return "unreadable";
+    case TImageStatus::kNotWritten:
+      return "not_written";
     case TImageStatus::kDamaged:
       return "damaged";
     case TImageStatus::kSalvaged:
@@ -25,7 +27,9 @@ const char* StatusWord(TImageStatus status) {
 }
 
 TImageStatus StatusOf(const TImageResult& result) {
-  if (result.read_error_code != 0) return TImageStatus::kUnreadable;
+  if (result.error) {
+    return IsReadError(*result.error) ? TImageStatus::kUnreadable : TImageStatus::kNotWritten;
+  }
   if (!result.unreadable.empty()) {
     return result.written ? TImageStatus::kSalvaged : TImageStatus::kDamaged;
   }

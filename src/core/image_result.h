@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image_error.h"
 #include "core/image_pipeline.h"
 #include "core/output_naming.h"
 #include "gcmfile/gcm_info.h"
@@ -19,6 +20,7 @@
 // One word for an image, the first that applies in this order.
 enum class TImageStatus {
   kUnreadable,     // its headers or its data could not be read
+  kNotWritten,     // its output could not be written
   kDamaged,        // unreadable sectors found, nothing written
   kSalvaged,       // written with its unreadable sectors filled
   kIncomplete,     // data lies past the end of its room
@@ -41,9 +43,11 @@ struct TFileList {
 struct TImageResult {
   // The analysis: number, start, title, game ID, disc, version, sizes.
   TGcmInfo info;
-  // The I/O error code that cost the image; 0 when it was read. `headers`:
-  // its headers or file system table, so that it was not even reported.
-  int read_error_code = 0;
+  // What cost the image: a read error of the container, or the failure to
+  // write its output; none when it went through. `headers_unreadable`: its
+  // headers or file system table could not be read, so that it was not even
+  // reported.
+  std::optional<TImageError> error;
   bool headers_unreadable = false;
   // Where it went, relative to the output directory; empty when nothing was
   // written. `taken_name`: the existing output's name that a damaged copy

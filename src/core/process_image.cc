@@ -2,6 +2,7 @@
 
 #include "core/output_placement.h"
 #include "gcmfile/container_format.h"
+#include "output/format_limit.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ TImageResult TImageRun::ProcessImage(TGcmFile& container, const TGcmInfo& image,
                                CopyProgress(progress, cancel, no_output))
                        .unreadable;
     } catch (const EImageReadError& error) {
-      result.read_error_code = error.Code();
+      result.error = ReadError(error.Code());
     }
     TellFinished(progress, no_output);
   }
   result.checks = pipeline.Checks();
   // Unread, it has no hashes.
-  if (result.read_error_code != 0) result.checks.hashed = false;
+  if (result.error) result.checks.hashed = false;
   if (action == TImageAction::kCheckAndName) {
     const TDatVerdict& dat = result.checks.dat;
     result.output_name = names_->NameFor(
@@ -148,7 +149,16 @@ void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImag
     });
   } catch (const EImageReadError& error) {
     TellFinished(progress, placement.relative_path);
-    result.read_error_code = error.Code();
+    result.error = ReadError(error.Code());
+    return;
+  } catch (const EOutputIsContainer& refusal) {
+    result.error = {TImageErrorKind::kOutputIsContainer, refusal.OutputPath(), "", 0, 0};
+    return;
+  } catch (const EFormatLimit& limit) {
+    result.error = {TImageErrorKind::kFormatLimit, "", limit.Message(), 0, 0};
+    return;
+  } catch (const rtl::EInOutError& error) {
+    result.error = WriteError(error, MakeOutputPath(placement.relative_path, output_dir_));
     return;
   }
   result.checks = pipeline.Checks();

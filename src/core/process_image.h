@@ -65,9 +65,8 @@ class TImageRun {
   TOutputNames& Names() { return *names_; }
 
   // What becomes of `image` of `container` (the one begun last). A read
-  // error of the container costs the image only and is in the result; a
-  // failure to write escapes as rtl::EInOutError, and EOutputIsContainer
-  // when its name leads to the container, nothing left written either way.
+  // error of the container, or a failure to write (its name leading to the
+  // container among them), is the result's error, nothing left written.
   TImageResult ProcessImage(TGcmFile& container, const TGcmInfo& image,
                             const TImageSettings& settings, TImageAction action,
                             const TProgressCallback& progress = {},

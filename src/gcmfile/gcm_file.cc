@@ -17,12 +17,6 @@ namespace {
 // Where a scan looks for images: the table's 32-bit starts reach no further.
 constexpr std::uint64_t kScanLimit = std::uint64_t{1} << 32;
 
-// The bytes from the image start that an image spans for a scan.
-std::uint64_t ScanSpan(const TImageAnalysis& analysis) {
-  return std::min<std::uint64_t>(std::max<std::uint64_t>(analysis.TotalSize, analysis.Need()),
-                                 gcm_layout::kGameCubeDiscSize);
-}
-
 }  // namespace
 
 TGcmInfo TGcmList::operator[](std::size_t index) const {
@@ -85,15 +79,15 @@ const TGcmList& TGcmFile::GetGcmList() {
 }
 
 void TGcmFile::ScanImages() {
+  // Inside an image too: packed by their total size, images whose files lie
+  // further on start inside the one before, which is then cut at the next
+  // start as a table's overlapping images are.
   ScanSectors(*FFile, Damage(), std::min(container_size_, kScanLimit), kHeaderTestSize,
               [&](std::uint64_t position, const std::uint8_t* bytes) {
-                if (!LooksLikeImageHeader(bytes)) return position + kSectorSize;
+                if (!LooksLikeImageHeader(bytes)) return;
                 const auto start = static_cast<std::uint32_t>(position);
                 scanned_.push_back(start);
                 index_.Add(start, static_cast<std::int32_t>(scanned_.size()));
-                const TAnalysed& analysed = AnalysedAt(start);
-                return position +
-                       (analysed.read_error_code != 0 ? kSectorSize : ScanSpan(analysed.analysis));
               });
   index_.Finish();
   FList.count_ = scanned_.size();

@@ -19,7 +19,7 @@ class TScanWindow {
       : limit_(limit), window_(window), visit_(visit), buffer_(kScanBlockSize + window) {}
 
   // Where the next byte to read lies: after those held, or further on
-  // where the visitor skipped ahead.
+  // past bytes that cannot be read.
   std::uint64_t NextRead() const { return std::max(HeldEnd(), next_); }
   bool Done() const { return next_ >= limit_; }
 
@@ -60,8 +60,8 @@ class TScanWindow {
 
   void Offer() {
     while (next_ < limit_ && next_ >= held_start_ && next_ + window_ <= HeldEnd()) {
-      const std::uint64_t after = visit_(next_, buffer_.data() + (next_ - held_start_));
-      next_ = SectorCeil(std::max(after, next_ + 1));
+      visit_(next_, buffer_.data() + (next_ - held_start_));
+      next_ += kSectorSize;
     }
   }
 

@@ -10,10 +10,8 @@
 #include "io/byte_source.h"
 #include "rescue/damage_map.h"
 
-// Told the `window` bytes at a sector start; returns where the scan goes on,
-// after `position`. The bytes in between are not read at all.
-using TSectorVisitor =
-    std::function<std::uint64_t(std::uint64_t position, const std::uint8_t* bytes)>;
+// Told the `window` bytes at a sector start.
+using TSectorVisitor = std::function<void(std::uint64_t position, const std::uint8_t* bytes)>;
 
 // Offers `visit` every sector start below `limit` whose `window` bytes can be
 // read, reading the source once, in order, in large blocks. Bytes that

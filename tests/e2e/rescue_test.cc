@@ -309,4 +309,45 @@ TEST_F(RescueTest, TheScanFindsImagesThatTheTableDoesNotList) {
               e2e::ReadSlice(dir_.Path("two.gcm"), kStarts[2], built_[2].bytes.size()));
 }
 
+TEST_F(RescueTest, TheScanFindsImagesThatStartInsideAnEarlierOne) {
+  // Packed by their total size, with files on 32 KiB boundaries: each image
+  // starts inside the one before.
+  fixture::GcmImage image;
+  image.files.alignment = 0x8000;
+  image.root = {FstNode::File("a.bin", 0x6000), FstNode::File("b.bin", 100)};
+  Container packed;
+  std::uint32_t starts[std::size(kTitles)];
+  std::uint32_t start = 0x8000;
+  for (std::size_t i = 0; i < std::size(kTitles); ++i) {
+    image.title = kTitles[i];
+    image.game_code = std::string("GZP") + static_cast<char>('A' + i) + "01";
+    const fixture::BuiltGcm built = BuildGcm(image);
+    starts[i] = start;
+    packed.AddImage(start, built.bytes);
+    start += (built.total_size + 0x7FF) & ~0x7FFu;
+  }
+  packed.WriteTo(dir_.Path("packed.gcm"));
+  // The head lost: the scan finds every image and cuts each as the table's
+  // run does, with the same warnings.
+  std::string bytes = Read("packed.gcm");
+  std::fill(bytes.begin(), bytes.begin() + 0x8000, '\0');
+  e2e::WriteFile(dir_.Path("lost.gcm"), bytes);
+  for (const char* folder : {"table", "scan", "second"}) e2e::MakeDirectory(dir_.Path(folder));
+  const ToolRun table = Run({"-a", "packed.gcm", "table"});
+  const ToolRun scan = Run({"-a", "lost.gcm", "scan", "--scan"});
+  EXPECT_EQ(scan.exit_code, 3);
+  EXPECT_EQ(table.exit_code, 3);
+  EXPECT_NE(scan.out.find("This image file contains 3 GCM image(s)."), std::string::npos);
+  EXPECT_NE(scan.err.find("Warning: GCM #1 (\"FIRST\") is incomplete: "), std::string::npos);
+  EXPECT_NE(scan.err.find(" byte(s) of its data lie past the start of GCM #2.\n"),
+            std::string::npos)
+      << scan.err;
+  EXPECT_EQ(scan.err, table.err);
+  EXPECT_EQ(e2e::TakeSnapshot(dir_.Path("scan")), e2e::TakeSnapshot(dir_.Path("table")));
+  // The scan's numbers name the images.
+  EXPECT_EQ(Run({"-e", "2", "lost.gcm", "second", "--scan"}).exit_code, 3);
+  EXPECT_TRUE(Read("second/second.gcm") ==
+              e2e::ReadSlice(dir_.Path("lost.gcm"), starts[1], starts[2] - starts[1]));
+}
+
 }  // namespace

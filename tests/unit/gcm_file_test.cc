@@ -391,6 +391,43 @@ TEST(ScanTest, AMagicThatCannotBeReadIsNoError) {
   EXPECT_EQ(seven_bytes.GetGcmList().size(), 0u);
 }
 
+TEST(ScanTest, AHeaderInsideAnEarlierImageIsAnImageThatCutsIt) {
+  // Packed by their total size, with files on 32 KiB boundaries: each image
+  // starts inside the one before.
+  GcmImage image;
+  image.files.alignment = 0x8000;
+  image.root = {FstNode::File("a.bin", 0x6000), FstNode::File("b.bin", 100)};
+  const fixture::BuiltGcm built = BuildGcm(image);
+  const std::uint32_t step = (built.total_size + 0x7FF) & ~0x7FFu;
+  ASSERT_LT(step, built.need);
+  const std::uint32_t starts[] = {0x8000, 0x8000 + step, 0x8000 + 2 * step};
+  Container all;
+  for (const std::uint32_t start : starts) all.AddImage(start, built.bytes);
+  // A table that lists the first and the last.
+  Container two = Container()
+                      .AddImage(starts[0], built.bytes)
+                      .Place(starts[1], built.bytes)
+                      .AddImage(starts[2], built.bytes);
+  for (const Container* container : {&all, &two}) {
+    auto file = Open(container->ToBytes());
+    file->SetScan(true);
+    const TGcmList& list = file->GetGcmList();
+    ASSERT_EQ(list.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const TGcmInfo info = list[i];
+      EXPECT_EQ(info.Offset, starts[i]);
+      EXPECT_EQ(info.Number, static_cast<std::int32_t>(i + 1));
+      // Cut at the next start, as overlapping table images are.
+      const bool last = i == 2;
+      EXPECT_EQ(info.ExtractedSize, last ? built.need : step);
+      EXPECT_EQ(info.MissingBytes, last ? 0 : built.need - step);
+      EXPECT_EQ(info.CutByNumber, last ? 0 : static_cast<std::int32_t>(i + 2));
+    }
+    EXPECT_EQ(file->TableDisagrees(), container == &two);
+  }
+}
+
 // ------------------------------------------------------------ with a mapfile
 
 namespace {

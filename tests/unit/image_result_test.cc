@@ -17,7 +17,7 @@ TEST(ImageResultTest, TheFirstStatusThatAppliesNamesTheImage) {
   } cases[] = {
       {"whole", make([](TImageResult&) {}), false},
       {"unreadable", make([](TImageResult& r) {
-         r.read_error_code = 5;
+         r.error = ReadError(rtl::kErrorAccessDenied);
          r.info.MissingBytes = 1;
        }),
        true},

@@ -41,7 +41,7 @@ TEST(RunSummaryTest, CountsEachStatusInItsBucketAndNamesWhatIsNotWhole) {
         r.written = true;
       },
       [](TImageResult& r) {
-        r.read_error_code = 5;
+        r.error = ReadError(rtl::kErrorAccessDenied);
         r.headers_unreadable = true;
       },
   };

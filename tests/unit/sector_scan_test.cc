@@ -12,14 +12,12 @@ constexpr std::size_t kWindow = 16;
 
 // The sector starts that a scan offers, each checked against the source.
 std::vector<std::uint64_t> Offered(FailingSource& source, const TDamageMap& damage,
-                                   std::uint64_t limit, std::uint64_t skip_from = UINT64_MAX) {
+                                   std::uint64_t limit) {
   const std::vector<std::uint8_t> bytes = PatternedBytes(static_cast<std::size_t>(source.Size()));
   std::vector<std::uint64_t> offered;
   ScanSectors(source, damage, limit, kWindow, [&](std::uint64_t at, const std::uint8_t* window) {
     EXPECT_TRUE(std::equal(window, window + kWindow, bytes.begin() + static_cast<long>(at))) << at;
     offered.push_back(at);
-    // A find: the scan goes on past it.
-    return at == skip_from ? at + 5 * kSectorSize + 1 : at + kSectorSize;
   });
   return offered;
 }
@@ -44,10 +42,9 @@ TEST(SectorScanTest, OffersEverySectorOnceReadingInOrder) {
     next = read.end;
   }
   EXPECT_EQ(next, size);
-  // Up to a limit, and skipping what the visitor skips.
+  // The starts below a limit only.
   FailingSource limited(PatternedBytes(size), {});
-  EXPECT_EQ(Offered(limited, TDamageMap(), 4 * kSectorSize, kSectorSize),
-            (std::vector<std::uint64_t>{0, kSectorSize}));
+  EXPECT_EQ(Offered(limited, TDamageMap(), 3 * kSectorSize + 1), Sectors(0, 4 * kSectorSize));
 }
 
 TEST(SectorScanTest, NeverReadsBadAreasAndSkipsSectorsThatFail) {
