@@ -115,7 +115,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   if (!multiboot) {
     if (container.HeadReadError() != 0) {
       // The head's area goes into the domain, so that it is rescued first.
-      WriteDomainFile(options, container, damage_map);
+      WriteDomainFile(shared.disk, options, container, damage_map);
       WriteErrorFor(printer, &command,
                     "\"" + ShownInErrorFor(printer, &command, container_path) +
                         "\": the container's head lies in a bad area of the mapfile; try --scan. "
@@ -136,7 +136,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   }
   if (!ReadDat(printer, options, shared)) return TCommandResult::kNothingDone;
   const TGcmList& images = container.GetGcmList();
-  WriteDomainFile(options, container, damage_map);
+  WriteDomainFile(shared.disk, options, container, damage_map);
   TImageSettings settings;
   settings.full = options.full;
   settings.hash = options.hash;

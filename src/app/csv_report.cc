@@ -1,7 +1,6 @@
 #include "app/csv_report.h"
 
 #include "disc/title_text.h"
-#include "rtl/process.h"
 
 std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
@@ -39,11 +38,11 @@ std::string JoinedPaths(const std::vector<std::string>& paths) {
   return joined;
 }
 
-TCsvReport::TCsvReport(const std::string& path, const std::vector<std::string>& header)
-    : path_(path), file_(std::make_unique<rtl::TTemporaryFile>(path, rtl::InterruptCleanup())) {
+TCsvReport::TCsvReport(TOutputDisk& disk, const std::string& path,
+                       const std::vector<std::string>& header)
+    : path_(path), file_(disk.CreateTemporary(path)) {
   WriteRow(header);
-  file_->NameWhileWritten(PartialPath(path_));
-  file_->RenameOnInterrupt(path_);
+  file_->NameWhileWritten(PartialPath(path_), path_);
 }
 
 TCsvReport::~TCsvReport() {
@@ -62,7 +61,7 @@ void TCsvReport::WriteRow(const std::vector<std::string>& fields) {
 void TCsvReport::Write(std::string_view text) {
   if (!file_) return;
   try {
-    file_->File().Write(text.data(), text.size());
+    file_->Output().Write(text.data(), text.size());
   } catch (...) {
     file_.reset();
     throw;
@@ -71,7 +70,7 @@ void TCsvReport::Write(std::string_view text) {
 
 void TCsvReport::Finish() {
   if (!file_) return;
-  const std::unique_ptr<rtl::TTemporaryFile> file = std::move(file_);
-  file->File().Close();
+  const std::unique_ptr<TOutputTemporary> file = std::move(file_);
+  file->Close();
   file->RenameTo(path_);
 }

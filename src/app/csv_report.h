@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rtl/files.h"
+#include "core/output_disk.h"
 
 // A row as RFC 4180 writes it, with its CR LF: a field that holds a comma, a
 // double quote, CR or LF goes in double quotes, its quotes doubled. A field
@@ -22,14 +22,14 @@ std::string CsvRow(const std::vector<std::string>& fields);
 // "\", so that a reader can split them again.
 std::string JoinedPaths(const std::vector<std::string>& paths);
 
-// The report file: written as PartialPath(`path`), its header row first,
-// renamed onto `path` when the run ends, also by an error or an interruption
-// (with the rows written so far); a killed run leaves the rows done under the
-// partial name. A failure to write it removes it and escapes as
-// rtl::EInOutError.
+// The report file on `disk`: written as PartialPath(`path`), its header row
+// first, renamed onto `path` when the run ends, also by an error or an
+// interruption (with the rows written so far); a killed run leaves the rows
+// done under the partial name. A failure to write it removes it and escapes
+// as rtl::EInOutError.
 class TCsvReport {
  public:
-  TCsvReport(const std::string& path, const std::vector<std::string>& header);
+  TCsvReport(TOutputDisk& disk, const std::string& path, const std::vector<std::string>& header);
   // Renames what was written into place, unless writing failed.
   ~TCsvReport();
   TCsvReport(const TCsvReport&) = delete;
@@ -47,7 +47,7 @@ class TCsvReport {
   void Write(std::string_view text);
 
   std::string path_;
-  std::unique_ptr<rtl::TTemporaryFile> file_;  // null once finished or failed
+  std::unique_ptr<TOutputTemporary> file_;  // null once finished or failed
 };
 
 #endif  // ZOLVANE_APP_CSV_REPORT_H_

@@ -5,10 +5,12 @@
 #define ZOLVANE_APP_DOMAIN_FILE_H_
 
 #include "app/command_line.h"
+#include "core/output_disk.h"
 #include "gcmfile/gcm_file.h"
 
-// Writes the domain mapfile that --domain asks for, of what can be read now
-// (`damage`: --map's map, or null).
-void WriteDomainFile(const TOptions& options, TGcmFile& container, const TDamageMap* damage);
+// Writes the domain mapfile that --domain asks for onto `disk`, whole or not
+// at all, of what can be read now (`damage`: --map's map, or null).
+void WriteDomainFile(TOutputDisk& disk, const TOptions& options, TGcmFile& container,
+                     const TDamageMap* damage);
 
 #endif  // ZOLVANE_APP_DOMAIN_FILE_H_

@@ -47,13 +47,13 @@ int ExitCode(const std::vector<TCommandResult>& results, bool images_handled) {
 }
 
 // Runs the command over every container, the summary and the report
-// following what each image became.
-int RunContainers(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths) {
+// following what each image became; the outputs go to `disk`.
+int RunContainers(TLinePrinter& printer, const TOptions& options, const TCheckedPaths& paths,
+                  TOutputDisk& disk) {
   const TCommandRow& command = *options.command;
   const std::vector<TContainerPath>& containers = paths.containers;
-  TSystemOutputDisk disk(rtl::InterruptCleanup());
   TRunShared shared(
-      TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir, paths.inputs));
+      TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir, paths.inputs), disk);
   shared.several_containers = containers.size() > 1;
   std::string container_path;
   TRunSummary summary;
@@ -66,7 +66,7 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   });
   std::optional<TCsvReport> report;
   if (!options.report_file.empty()) {
-    report.emplace(options.report_file, ReportColumns());
+    report.emplace(disk, options.report_file, ReportColumns());
     shared.lists_every_file = true;
     shared.result_listeners.push_back(
         [&](const TImageResult& result) { report->WriteRow(ReportRow(result, container_path)); });
@@ -141,9 +141,10 @@ int RunMainSequence(TLinePrinter& printer, const std::vector<std::string>& argum
   if (options.layout == TLayout::kGames && !options.format->loaders_read) {
     printer.WriteErrLn("Note: Nintendont and Swiss read ISO and CISO, not RVZ.");
   }
-  if (const int refused = RefuseSideOutputs(printer, options); refused != 0) return refused;
+  TSystemOutputDisk disk(rtl::InterruptCleanup());
+  if (const int refused = RefuseSideOutputs(printer, options, disk); refused != 0) return refused;
   try {
-    return RunContainers(printer, options, std::get<TCheckedPaths>(checked));
+    return RunContainers(printer, options, std::get<TCheckedPaths>(checked), disk);
   } catch (const EOutputFailed& failure) {
     return EndWithFailure(printer, failure.Error());
   }

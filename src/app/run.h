@@ -20,11 +20,15 @@ struct TImageResult;
 
 // What the runs over the containers of one command line share.
 struct TRunShared {
-  explicit TRunShared(TImageRun run_images) : images(std::move(run_images)) {}
+  TRunShared(TImageRun run_images, TOutputDisk& output_disk)
+      : images(std::move(run_images)), disk(output_disk) {}
 
   // What the images of the run share in the core: the output names taken so
   // far, so that names are unique across the run, and the outputs written.
   TImageRun images;
+  // Where the images (when the command writes them), the report and the
+  // domain mapfile go.
+  TOutputDisk& disk;
   // The DAT file that --dat gives, read once, after the first container's
   // magic test; null without one.
   std::shared_ptr<const TDatFile> dat;

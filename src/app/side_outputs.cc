@@ -10,23 +10,18 @@
 #include "app/screens.h"
 #include "rescue/damage_map.h"
 #include "rescue/domain_mapfile.h"
-#include "rtl/files.h"
 
 namespace {
 
-bool Taken(const std::string& path) {
-  return rtl::FileExists(path) || rtl::DirectoryExists(path);
-}
-
 // True when the file at `path` starts with the line that files of its kind
 // that this tool writes start with.
-bool StartsWith(const std::string& path, std::string_view first_line) {
-  return rtl::ReadFirstBytes(path, first_line.size()) == first_line;
+bool StartsWith(TOutputDisk& disk, const std::string& path, std::string_view first_line) {
+  return disk.ReadFirstBytes(path, first_line.size()) == first_line;
 }
 
 }  // namespace
 
-int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options) {
+int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options, TOutputDisk& disk) {
   const TCommandRow* command = options.command;
   const auto refuse = [&](const std::string& path, const char* kind) {
     WriteErrorFor(printer, command,
@@ -38,13 +33,15 @@ int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options) {
   if (const std::string& report = options.report_file; !report.empty()) {
     const std::string header = CsvRow(ReportColumns());
     for (const std::string& path : {report, TCsvReport::PartialPath(report)}) {
-      if (Taken(path) && !StartsWith(path, header)) return refuse(path, "report");
+      if (disk.Exists(path) && !StartsWith(disk, path, header)) return refuse(path, "report");
     }
   }
   const std::string& domain = options.domain_file;
-  if (domain.empty() || !Taken(domain) || StartsWith(domain, kDomainMapfileMark)) return 0;
+  if (domain.empty() || !disk.Exists(domain) || StartsWith(disk, domain, kDomainMapfileMark)) {
+    return 0;
+  }
   // A rescue's own mapfile, whatever its states: what ddrescue goes on from.
-  if (!rtl::ReadFirstBytes(domain, 1).empty() && TDamageMap::Load(domain)) {
+  if (!disk.ReadFirstBytes(domain, 1).empty() && TDamageMap::Load(*disk.OpenRead(domain))) {
     WriteErrorFor(printer, command,
                   "\"" + ShownInErrorFor(printer, command, domain) +
                       "\" is a ddrescue rescue mapfile; not replaced. Stop.");

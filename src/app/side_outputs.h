@@ -6,11 +6,12 @@
 
 #include "app/command_line.h"
 #include "app/line_printer.h"
+#include "core/output_disk.h"
 
 // Refuses, before the run, a --report or --domain name (or the name the
-// report has while written) where something else exists: the refusal
-// written, its exit code; 0 when every such file may be written. Names
-// shared with other files are refused with the command line.
-int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options);
+// report has while written) where something else exists on `disk`: the
+// refusal written, its exit code; 0 when every such file may be written.
+// Names shared with other files are refused with the command line.
+int RefuseSideOutputs(TLinePrinter& printer, const TOptions& options, TOutputDisk& disk);
 
 #endif  // ZOLVANE_APP_SIDE_OUTPUTS_H_

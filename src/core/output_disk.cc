@@ -15,6 +15,11 @@ class TSystemTemporary : public TOutputTemporary {
                                          const TWriterSettings& settings) override {
     return format.make_writer(output_, settings);
   }
+  TOutputFile& Output() override { return output_; }
+  void NameWhileWritten(const std::string& partial_path, const std::string& path) override {
+    file_.NameWhileWritten(partial_path);
+    file_.RenameOnInterrupt(path);
+  }
   void Close() override { file_.File().Close(); }
   void RenameTo(const std::string& path) override { file_.RenameTo(path); }
   bool RenameToIfFree(const std::string& path) override { return file_.RenameToIfFree(path); }
@@ -56,4 +61,8 @@ std::unique_ptr<TOutputTemporary> TSystemOutputDisk::CreateTemporary(const std::
 
 std::string TSystemOutputDisk::ReadFirstBytes(const std::string& path, std::size_t count) {
   return rtl::ReadFirstBytes(path, count);
+}
+
+std::unique_ptr<TByteSource> TSystemOutputDisk::OpenRead(const std::string& path) {
+  return std::make_unique<TFileSource>(path);
 }

@@ -1,6 +1,7 @@
-// The file system the outputs go to, as placing them needs it: one real one
-// over the run-time layer, and a recording one in the tests, so that the
-// rules of naming and placing outputs are tested without a disk.
+// The file system the outputs go to, the images and the files beside them
+// (a report, a domain mapfile): one real one over the run-time layer, and a
+// recording one in the tests, so that the rules of naming and placing
+// outputs are tested without a disk.
 #ifndef ZOLVANE_CORE_OUTPUT_DISK_H_
 #define ZOLVANE_CORE_OUTPUT_DISK_H_
 
@@ -8,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "io/byte_source.h"
 #include "io/image_sink.h"
+#include "io/output_file.h"
 #include "output/writer_factory.h"
 #include "rtl/files.h"
 
@@ -21,6 +24,13 @@ class TOutputTemporary {
   // A writer of `format` into the file.
   virtual std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat& format,
                                                  const TWriterSettings& settings) = 0;
+  // The file itself, for text written as it is.
+  virtual TOutputFile& Output() = 0;
+  // Gives the file the name `partial_path` while it is still written, so
+  // that what was written so far outlives even a killed process; from then
+  // an interruption renames it onto `path` instead of removing it: for a
+  // record of the run.
+  virtual void NameWhileWritten(const std::string& partial_path, const std::string& path) = 0;
   // Before the rename: some file systems tell only now that the data could
   // not be stored.
   virtual void Close() = 0;
@@ -52,6 +62,9 @@ class TOutputDisk {
   // The first bytes (up to `count`) of what `path` leads to through links;
   // empty when nothing there can be read.
   virtual std::string ReadFirstBytes(const std::string& path, std::size_t count) = 0;
+  // What `path` leads to, open for reading; raises rtl::EInOutError when it
+  // cannot be opened.
+  virtual std::unique_ptr<TByteSource> OpenRead(const std::string& path) = 0;
 };
 
 // The system's own file system, through the run-time layer. Its temporary
@@ -69,6 +82,7 @@ class TSystemOutputDisk : public TOutputDisk {
   void RemoveEmptyFolder(const std::string& path) noexcept override;
   std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override;
   std::string ReadFirstBytes(const std::string& path, std::size_t count) override;
+  std::unique_ptr<TByteSource> OpenRead(const std::string& path) override;
 
  private:
   rtl::TInterruptCleanup& cleanup_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "rtl/files.h"
 #include "rtl/text.h"
 
 namespace {
@@ -218,12 +217,16 @@ std::optional<TDamageMap> TDamageMap::Parse(std::string_view text) {
 }
 
 std::optional<TDamageMap> TDamageMap::Load(const std::string& path) {
-  rtl::TFile file = rtl::TFile::OpenRead(path);
+  TFileSource file(path);
+  return Load(file);
+}
+
+std::optional<TDamageMap> TDamageMap::Load(TByteSource& source) {
   TMapfileParser parser;
   std::string chunk(kReadChunk, '\0');
   std::uint64_t position = 0;
   for (;;) {
-    const std::size_t got = file.ReadAt(position, chunk.data(), chunk.size());
+    const std::size_t got = source.ReadAt(position, chunk.data(), chunk.size());
     if (got == 0) break;
     if (!parser.Feed(std::string_view(chunk.data(), got))) return std::nullopt;
     position += got;

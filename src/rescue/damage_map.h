@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/byte_range.h"
+#include "io/byte_source.h"
 
 // The read errors of bytes that the map does not mark finished: never read.
 // Outside the run time's codes. Inside a bad area: some byte lies in an area
@@ -40,10 +41,11 @@ class TDamageMap {
   // mapfile. Blocks may come in any order; where they overlap, a byte is
   // readable only when every block that holds it is finished.
   static std::optional<TDamageMap> Parse(std::string_view text);
-  // The same for the mapfile at `path`, read in small pieces and only up to
-  // where it stops being a mapfile. Raises rtl::EInOutError when the file
-  // cannot be read.
+  // The same for the mapfile at `path` (or in `source`), read in small
+  // pieces and only up to where it stops being a mapfile. Raises
+  // rtl::EInOutError when the file cannot be read.
   static std::optional<TDamageMap> Load(const std::string& path);
+  static std::optional<TDamageMap> Load(TByteSource& source);
 
   // The end of the container the map describes: it lacks the bytes from
   // there on, which is no damage, so that its last sector is judged by the

@@ -4,8 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "rtl/files.h"
-
 namespace {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
@@ -23,12 +21,9 @@ void TDomainAreas::Add(TByteRange range) {
   if (range.start < range.end) areas_.Add({SectorFloor(range.start), SectorCeil(range.end)});
 }
 
-void TDomainAreas::Write(const std::string& path, std::uint64_t end, std::string_view version,
-                         rtl::TInterruptCleanup& cleanup) {
+void TDomainAreas::Write(TOutputFile& file, std::uint64_t end, std::string_view version) {
   const std::vector<TByteRange>& areas = Areas();
   if (!areas.empty()) end = std::max(end, areas.back().end);
-  rtl::TTemporaryFile temporary(path, cleanup);
-  rtl::TFile& file = temporary.File();
   // ddrescue refuses a domain mapfile without its status line, and one
   // whose blocks leave gaps.
   std::string text = std::string(kDomainMapfileMark) + std::string(version) +
@@ -49,6 +44,4 @@ void TDomainAreas::Write(const std::string& path, std::uint64_t end, std::string
   }
   add(end, '?');
   file.Write(text.data(), text.size());
-  file.Close();
-  temporary.RenameTo(path);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "io/byte_range.h"
+#include "io/output_file.h"
 #include "io/range_set.h"
-#include "rtl/files.h"
 
 // How every domain mapfile written here starts, the version after it: what
 // tells one from a rescue's own mapfile, which must never be replaced.
@@ -25,12 +25,9 @@ class TDomainAreas {
   // Every area added, sorted and joined.
   const std::vector<TByteRange>& Areas() { return areas_.Ranges(); }
 
-  // Writes the domain mapfile to `path`, whole or not at all (a temporary
-  // file, renamed): areas "+", the rest "?", from 0 to `end` or the last
-  // area's end; an interruption removes it through `cleanup`. Raises
-  // rtl::EInOutError when it cannot.
-  void Write(const std::string& path, std::uint64_t end, std::string_view version,
-             rtl::TInterruptCleanup& cleanup);
+  // Writes the domain mapfile into `file`: areas "+", the rest "?", from 0
+  // to `end` or the last area's end. Raises rtl::EInOutError when it cannot.
+  void Write(TOutputFile& file, std::uint64_t end, std::string_view version);
 
  private:
   TRangeSet areas_;

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "recording_disk.h"
 #include "utf8_path.h"
 
 namespace {
@@ -55,11 +56,13 @@ class CsvReportTest : public testing::Test {
   }
 
   fs::path dir_;
+  rtl::TNoInterruptCleanup no_cleanup_;
+  TSystemOutputDisk disk_{no_cleanup_};
 };
 
 TEST_F(CsvReportTest, TakesItsNameWhenTheRunEndsHoweverItEnds) {
   {
-    TCsvReport report(Path(), {"container", "number"});
+    TCsvReport report(disk_, Path(), {"container", "number"});
     report.WriteRow({"multi.gcm", "1"});
     // Nothing under the report's name while the run goes on: the rows done
     // are under another.
@@ -73,13 +76,59 @@ TEST_F(CsvReportTest, TakesItsNameWhenTheRunEndsHoweverItEnds) {
     EXPECT_EQ(Read(), "container,number\r\nmulti.gcm,1\r\n");
   }
   try {
-    TCsvReport report(Path(), {"container"});
+    TCsvReport report(disk_, Path(), {"container"});
     report.WriteRow({"cut.gcm"});
     throw std::runtime_error("a run-time failure");
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(Read(), "container\r\ncut.gcm\r\n");
   EXPECT_EQ(Entries(), 1u);
+}
+
+TEST(CsvReportOnDiskTest, IsRenamedWhateverEndsTheRunButAFullDisk) {
+  const std::string kPartial = "name out/r.csv.partial while written, out/r.csv if interrupted";
+  const struct {
+    const char* what;
+    std::size_t room;
+    bool run_fails;
+    std::vector<std::string> log;
+    std::string report;  // empty: none
+  } cases[] = {
+      {"a run that ends",
+       SIZE_MAX,
+       false,
+       {"temporary out/r.csv", kPartial, "rename out/r.csv"},
+       "container\r\nmulti.gcm\r\n"},
+      {"a run that fails",
+       SIZE_MAX,
+       true,
+       {"temporary out/r.csv", kPartial, "rename out/r.csv"},
+       "container\r\nmulti.gcm\r\n"},
+      {"a disk full at the row",
+       12,
+       false,
+       {"temporary out/r.csv", kPartial, "removed temporary"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRecordingDisk disk;
+    disk.entries["out"] = TRecordingDisk::TKind::kFolder;
+    disk.room = c.room;
+    try {
+      TCsvReport report(disk, "out/r.csv", {"container"});
+      report.WriteRow({"multi.gcm"});
+      if (c.run_fails) throw std::runtime_error("a run-time failure");
+      report.Finish();
+    } catch (const std::runtime_error&) {
+      EXPECT_TRUE(c.run_fails);
+    } catch (const rtl::EInOutError& error) {
+      EXPECT_EQ(error.Code(), rtl::kErrorDiskFull);
+    }
+    EXPECT_EQ(disk.log, c.log);
+    EXPECT_EQ(disk.ReadFirstBytes("out/r.csv", 100), c.report);
+    EXPECT_EQ(disk.entries.size(), c.report.empty() ? 1u : 2u);
+  }
 }
 
 }  // namespace

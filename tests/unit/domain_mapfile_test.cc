@@ -2,36 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-
 #include "rescue/damage_map.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The mapfile that `areas` make, as text.
+std::string Written(TDomainAreas& areas, std::uint64_t end) {
+  TMemoryOutput file;
+  areas.Write(file, end, "1.0");
+  return std::string(file.Bytes().begin(), file.Bytes().end());
 }
 
 TEST(DomainMapfileTest, MarksTheAreasRoundedOutToSectorsAndTheRestUntried) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("zolvane-domain-" + std::to_string(std::random_device()()) + ".map");
   TDomainAreas areas;
-  rtl::TNoInterruptCleanup no_cleanup;
   // In any order, overlapping and touching.
   areas.Add({0x9000, 0x9010});
   areas.Add({0, 0x48});
   areas.Add({0x8000, 0x8800});
   areas.Add({0x8100, 0x8200});
   areas.Add({0x20000, 0x20000});  // empty
-  areas.Write(path.string(), 0x30000, "1.0", no_cleanup);
-  EXPECT_EQ(ReadAll(path),
+  const std::string text = Written(areas, 0x30000);
+  EXPECT_EQ(text,
             "# Domain mapfile written by zolvane 1.0\n"
             "0x00000000     +               1\n"
             "0x00000000  0x00000800  +\n"
@@ -41,14 +32,12 @@ TEST(DomainMapfileTest, MarksTheAreasRoundedOutToSectorsAndTheRestUntried) {
             "0x00009000  0x00000800  +\n"
             "0x00009800  0x00026800  ?\n");
   // The tool reads it back as the mapfile it is.
-  const std::optional<TDamageMap> map = TDamageMap::Load(path.string());
+  const std::optional<TDamageMap> map = TDamageMap::Parse(text);
   ASSERT_TRUE(map.has_value());
   EXPECT_EQ(map->MapEnd(), 0x30000u);
   // Areas past the end given reach as far as they go.
   areas.Add({0x40000, 0x40001});
-  areas.Write(path.string(), 0x30000, "1.0", no_cleanup);
-  EXPECT_EQ(TDamageMap::Load(path.string())->MapEnd(), 0x40800u);
-  std::filesystem::remove(path);
+  EXPECT_EQ(TDamageMap::Parse(Written(areas, 0x30000))->MapEnd(), 0x40800u);
 }
 
 TEST(DomainMapfileTest, ManySmallAreasAreJoinedAsTheyCome) {

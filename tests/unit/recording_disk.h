@@ -1,14 +1,18 @@
 // An output disk in memory that records what is done to it, one line per
-// operation, so that the rules of placing outputs are tested without a disk.
+// operation, so that the rules of placing outputs, and the files beside
+// them, are tested without a disk.
 #ifndef ZOLVANE_TESTS_UNIT_RECORDING_DISK_H_
 #define ZOLVANE_TESTS_UNIT_RECORDING_DISK_H_
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/output_disk.h"
+#include "io/output_file.h"
 #include "output/null_writer.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
@@ -18,8 +22,11 @@ class TRecordingDisk : public TOutputDisk {
   enum class TKind { kFile, kFolder, kLink };
   // Paths as the placing code makes them, "/" between their parts.
   std::map<std::string, TKind> entries;
-  // The first bytes of the files that have some.
+  // What the files hold: the first bytes of those given some, all that was
+  // written into those that a temporary file became.
   std::map<std::string, std::string> heads;
+  // How many bytes a temporary file takes before the disk is full.
+  std::size_t room = SIZE_MAX;
   std::vector<std::string> log;
   // Before each of this many renames, the folder of the temporary file
   // vanishes, as when another run removes it as empty.
@@ -72,35 +79,61 @@ class TRecordingDisk : public TOutputDisk {
     const auto head = heads.find(Slashed(path));
     return head == heads.end() ? "" : head->second.substr(0, count);
   }
+  std::unique_ptr<TByteSource> OpenRead(const std::string& path) override {
+    if (!IsPlainFile(path)) rtl::RaiseInOutError(rtl::kErrorFileNotFound);
+    const std::string head = ReadFirstBytes(path, std::string::npos);
+    return std::make_unique<TMemorySource>(std::vector<std::uint8_t>(head.begin(), head.end()));
+  }
 
  private:
   class TTemporary : public TOutputTemporary {
    public:
     TTemporary(TRecordingDisk& disk, std::string folder)
-        : disk_(disk), folder_(std::move(folder)) {}
+        : disk_(disk), folder_(std::move(folder)), output_(disk.room) {}
     ~TTemporary() override {
-      if (!renamed_) disk_.log.push_back("removed temporary");
+      if (renamed_) return;
+      disk_.log.push_back("removed temporary");
+      disk_.entries.erase(name_);
     }
     std::unique_ptr<TImageSink> MakeWriter(const TOutputFormat&, const TWriterSettings&) override {
       return std::make_unique<TNullWriter>();
+    }
+    TOutputFile& Output() override { return output_; }
+    void NameWhileWritten(const std::string& partial_path, const std::string& path) override {
+      name_ = Slashed(partial_path);
+      disk_.log.push_back("name " + name_ + " while written, " + Slashed(path) + " if interrupted");
+      disk_.entries[name_] = TKind::kFile;
     }
     void Close() override {}
     void RenameTo(const std::string& native_path) override {
       const std::string path = Slashed(native_path);
       Arrive(path, "rename ");
-      disk_.entries[path] = TKind::kFile;
-      disk_.heads.erase(path);
     }
     bool RenameToIfFree(const std::string& native_path) override {
       const std::string path = Slashed(native_path);
       if (disk_.entries.count(path) != 0) return false;
       Arrive(path, "rename if free ");
-      disk_.entries[path] = TKind::kFile;
       return true;
     }
 
    private:
-    // The file's folder may have gone; else it takes its name.
+    // Bytes in memory, refused past the disk's room.
+    class TFileBytes : public TMemoryOutput {
+     public:
+      explicit TFileBytes(std::size_t room) : room_(room) {}
+      void Write(const void* bytes, std::size_t count) override {
+        if (count > room_ - std::min(room_, Bytes().size())) {
+          rtl::RaiseInOutError(rtl::kErrorDiskFull);
+        }
+        TMemoryOutput::Write(bytes, count);
+      }
+
+     private:
+      std::size_t room_;
+    };
+
+    // The file's folder may have gone; else it takes its name, and what was
+    // written into it.
     void Arrive(const std::string& path, const std::string& operation) {
       if (disk_.folder_vanishes > 0) {
         --disk_.folder_vanishes;
@@ -112,10 +145,20 @@ class TRecordingDisk : public TOutputDisk {
       }
       disk_.log.push_back(operation + path);
       renamed_ = true;
+      disk_.entries.erase(name_);
+      disk_.entries[path] = TKind::kFile;
+      const std::vector<std::uint8_t>& bytes = output_.Bytes();
+      if (bytes.empty()) {
+        disk_.heads.erase(path);
+      } else {
+        disk_.heads[path].assign(bytes.begin(), bytes.end());
+      }
     }
 
     TRecordingDisk& disk_;
     std::string folder_;
+    std::string name_;  // while written; empty when it has none
+    TFileBytes output_;
     bool renamed_ = false;
   };
 };
