@@ -6,6 +6,7 @@
 #include "app/image_lines.h"
 #include "app/json_listing.h"
 #include "app/screens.h"
+#include "gcmfile/container_format.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
 #ifdef ZOLVANE_DISC_FEATURES
@@ -122,7 +123,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
                         "Stop.");
       return TCommandResult::kNothingDone;
     }
-    const std::string message = "This isn't a valid multiboot image.";
+    const std::string message = "This isn't a valid " + ContainerFormatNames() + " image.";
     if (!shared.several_containers) {
       WriteErrorFor(printer, &command, message);
     } else if (command.for_scripts) {

@@ -16,6 +16,7 @@
 #include "app/side_outputs.h"
 #include "core/image_result.h"
 #include "core/output_disk.h"
+#include "gcmfile/container_format.h"
 #include "output/format_limit.h"
 #include "rtl/process.h"
 
@@ -107,8 +108,8 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
 int EndWithFailure(TLinePrinter& printer, const TImageError& error) {
   switch (error.kind) {
     case TImageErrorKind::kOutputIsContainer:
-      printer.WriteError("Output file \"" + printer.Shown(error.path) +
-                         "\" is the multiboot image itself. Stop.");
+      printer.WriteError("Output file \"" + printer.Shown(error.path) + "\" is the " +
+                         ContainerFormatNames() + " image itself. Stop.");
       return kExitFailed;
     case TImageErrorKind::kFormatLimit:
       throw EFormatLimit(error.message);

@@ -34,6 +34,14 @@ bool StartsLikeContainer(std::string_view head) {
   });
 }
 
+std::string ContainerFormatNames() {
+  std::string names;
+  for (const TContainerFormat* format : kFormats) {
+    names += (names.empty() ? "" : " or ") + std::string(format->name);
+  }
+  return names;
+}
+
 std::size_t LongestContainerMagic() {
   std::size_t longest = 0;
   for (const TContainerFormat* format : kFormats) longest = std::max(longest, format->magic.size());

@@ -44,4 +44,7 @@ bool StartsLikeContainer(std::string_view head);
 // How many first bytes of a file StartsLikeContainer needs at most.
 std::size_t LongestContainerMagic();
 
+// The names of the formats, "a or b", as messages name what the tool reads.
+std::string ContainerFormatNames();
+
 #endif  // ZOLVANE_GCMFILE_CONTAINER_FORMAT_H_
