@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 // The document with the C1 controls (U+0080 to U+009F) as \u escapes, which
 // JSON allows but does not ask for: a parser reads the same strings, and a
 // terminal that shows the document is not driven by them. In valid UTF-8 a
@@ -19,10 +21,9 @@ std::string EscapeC1Controls(const std::string& document) {
   for (std::size_t i = 0; i < document.size(); ++i) {
     const auto next = i + 1 < document.size() ? static_cast<unsigned char>(document[i + 1]) : 0;
     if (document[i] == '\xC2' && next >= 0x80 && next <= 0x9F) {
-      static const char kHex[] = "0123456789abcdef";
       escaped += "\\u00";
-      escaped += kHex[next >> 4];
-      escaped += kHex[next & 0xF];
+      escaped += kHexDigits[next >> 4];
+      escaped += kHexDigits[next & 0xF];
       ++i;
     } else {
       escaped += document[i];

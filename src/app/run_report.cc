@@ -6,6 +6,13 @@
 
 namespace {
 
+// The report's header row.
+const std::vector<std::string> kColumns = {
+    "container",       "number",        "offset",        "game_id", "disc",
+    "version",         "region",        "title",         "status",  "unreadable_sectors",
+    "untried_sectors", "missing_files", "damaged_files", "output",  "size",
+    "crc32",           "md5",           "sha1",          "dat",     "dat_name"};
+
 // The list's paths decoded as the image's titles are.
 std::string Paths(const TGcmInfo& info, const TFileList& files) {
   std::vector<std::string> paths;
@@ -16,11 +23,6 @@ std::string Paths(const TGcmInfo& info, const TFileList& files) {
 }  // namespace
 
 const std::vector<std::string>& ReportColumns() {
-  static const std::vector<std::string> kColumns = {
-      "container",       "number",        "offset",        "game_id", "disc",
-      "version",         "region",        "title",         "status",  "unreadable_sectors",
-      "untried_sectors", "missing_files", "damaged_files", "output",  "size",
-      "crc32",           "md5",           "sha1",          "dat",     "dat_name"};
   return kColumns;
 }
 

@@ -23,9 +23,14 @@ TFileList FilesIn(TGcmFile& container, const TGcmInfo& info, const std::vector<T
   return list;
 }
 
+namespace {
+
+const TFileList kNoFiles;
+
+}  // namespace
+
 const TFileList& TMissingFiles::Of(TGcmFile& container, const TGcmInfo& info) {
-  static const TFileList kNone;
-  if (info.MissingBytes == 0 || info.CutByNumber != 0) return kNone;
+  if (info.MissingBytes == 0 || info.CutByNumber != 0) return kNoFiles;
   // Only the highest start can run past the container's end; a table may
   // name it many times.
   if (start_ != info.Offset || number_ == 0) {

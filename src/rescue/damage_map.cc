@@ -205,9 +205,14 @@ class TMapfileParser {
   std::uint64_t map_end_ = 0;
 };
 
+namespace {
+
+const TDamageMap kNoDamage;
+
+}  // namespace
+
 const TDamageMap& TDamageMap::None() {
-  static const TDamageMap none;
-  return none;
+  return kNoDamage;
 }
 
 std::optional<TDamageMap> TDamageMap::Parse(std::string_view text) {

@@ -42,11 +42,13 @@ void ReadTerminalWidth() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) cursor.width = size.ws_col;
 }
 
+// The ANSI colour of each Windows one: Windows colour bits are blue 1,
+// green 2, red 4; ANSI's are red 1, green 2, blue 4.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 // The SGR sequence for a Windows text attribute, without allocating (for
 // signal handlers); returns its length.
 std::size_t FormatSgr(std::uint16_t attribute, char (&sgr)[24]) {
-  // Windows colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2, blue 4.
-  static const int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   std::size_t length = 0;
   auto put_code = [&](int code) {
     sgr[length++] = ';';

@@ -4,6 +4,8 @@ namespace rtl {
 
 namespace {
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 bool IsDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -63,10 +65,9 @@ std::string LowerCase(std::string_view text) {
 }
 
 std::string IntToHex(std::uint32_t value, int digits) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string result;
   do {
-    result.insert(result.begin(), kDigits[value & 15]);
+    result.insert(result.begin(), kHexDigits[value & 15]);
     value >>= 4;
   } while (value != 0);
   if (static_cast<int>(result.size()) < digits) result.insert(0, digits - result.size(), '0');
