@@ -115,6 +115,10 @@ const TOptionRow kOptions[] = {
      .commands = kExtractAll | kExtractOne | kJson,
      .help = "how outputs are named and placed (default flat)",
      .apply = SetLayout},
+    {.name = "--files",
+     .commands = kExtractAll | kExtractOne,
+     .help = "each image's files as a folder (sys/ and files/), not the image",
+     .apply = Set<&TOptions::files>},
     {.name = "--skip-existing",
      .commands = kExtractAll | kExtractOne,
      .help = "an output whose name exists is left alone",
@@ -223,6 +227,7 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
     if (option->value_name != nullptr && value.empty()) return refuse(word);
     if (!option->apply(options, value)) return refuse(as_typed);
     if (name == "--layout") options.layout_as_typed = as_typed;
+    if (name == "--format") options.format_as_typed = as_typed;
     if (option->format != nullptr) format_options.emplace_back(option, word);
   }
   for (const auto& [option, word] : format_options) {
@@ -252,6 +257,19 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   // The redump layout names images by their DAT match.
   if (options.layout == TLayout::kRedump && options.dat_file.empty()) {
     return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command};
+  }
+  // A tree of files has no format, no whole disc, no folder of the loaders,
+  // and a name fixed before its data is read.
+  if (options.files) {
+    const bool tree_layout =
+        options.layout == TLayout::kFlat || options.layout == TLayout::kLibrary;
+    const std::string_view refused = options.full                     ? "--full"
+                                     : !tree_layout                   ? options.layout_as_typed
+                                     : options.format != &IsoFormat() ? options.format_as_typed
+                                                                      : "";
+    if (!refused.empty()) {
+      return TRefusal{TRefusal::kInvalidOption, std::string(refused), options.command};
+    }
   }
   std::size_t file_index = 0;
   if (options.command->needs == TNeeds::kNumberContainerAndDirectory) {

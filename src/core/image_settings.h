@@ -28,6 +28,8 @@ struct TImageSettings {
   const TOutputFormat* format = &IsoFormat();
   TWriterSettings writer;
   TLayout layout = TLayout::kFlat;
+  // The image's files as a folder, in place of the image.
+  bool files = false;
   // An output whose name exists is left alone.
   bool skip_existing = false;
   // How many damaged and missing files a result names.
