@@ -263,12 +263,12 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   if (options.files) {
     const bool tree_layout =
         options.layout == TLayout::kFlat || options.layout == TLayout::kLibrary;
-    const std::string_view refused = options.full                     ? "--full"
-                                     : !tree_layout                   ? options.layout_as_typed
-                                     : options.format != &IsoFormat() ? options.format_as_typed
-                                                                      : "";
+    const std::string refused = options.full                     ? "--full"
+                                : !tree_layout                   ? options.layout_as_typed
+                                : options.format != &IsoFormat() ? options.format_as_typed
+                                                                 : "";
     if (!refused.empty()) {
-      return TRefusal{TRefusal::kInvalidOption, std::string(refused), options.command};
+      return TRefusal{TRefusal::kInvalidOption, refused, options.command};
     }
   }
   std::size_t file_index = 0;

@@ -51,6 +51,7 @@ void TImageRun::WriteTree(TGcmFile& container, const TImageSettings& settings,
   TOutputNames& names = *names_;
   std::string image_name = names.NameFor(info);
   result.passed_over = names.PassedOver();
+  if (result.passed_over) result.passed_over->name = TreeName(result.passed_over->name);
   std::string name = TreeName(image_name);
   std::string path = MakeOutputPath(name, output_dir_);
   if (settings.skip_existing && !rtl::NameIsFree(path)) {
