@@ -39,13 +39,14 @@ const char* FormatChoices() {
   return choices.c_str();
 }
 
+// Values are names of the tool's own, so their case does not matter.
 bool SetFormat(TOptions& options, std::string_view value) {
-  options.format = FindOutputFormat(value);
+  options.format = FindOutputFormat(rtl::LowerCase(value));
   return options.format != nullptr;
 }
 
 bool SetLayout(TOptions& options, std::string_view value) {
-  return ParseLayout(value, options.layout);
+  return ParseLayout(rtl::LowerCase(value), options.layout);
 }
 
 #ifdef ZOLVANE_DISC_FEATURES

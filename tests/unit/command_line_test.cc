@@ -131,6 +131,9 @@ TEST(ParseCommandLineTest, OptionsStandAnywhereAfterTheSwitch) {
       {{"-a", "demo.gcm", "--layout", ""}, Refusal(TRefusal::kInvalidOption, "--layout")},
       {{"-a", "demo.gcm", "--format", "bmp"}, Refusal(TRefusal::kInvalidOption, "--format bmp")},
       {{"-a", "demo.gcm", "--format=bmp"}, Refusal(TRefusal::kInvalidOption, "--format=bmp")},
+      // Values of the tool's own names are read without regard to case.
+      {{"-a", "demo.gcm", "--format", "CISO", "--layout=Games"}, Options("a", "demo.gcm")},
+      {{"-a", "demo.gcm", "--format", "BMP"}, Refusal(TRefusal::kInvalidOption, "--format BMP")},
       // Option words are checked before the number.
       {{"-e", "abc", "--bogus"}, Refusal(TRefusal::kInvalidOption, "--bogus")},
   };
