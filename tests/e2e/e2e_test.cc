@@ -186,6 +186,23 @@ TEST(VersionTest, IsOneLineWithoutTheBanner) {
   }
 }
 
+TEST(OptionValueTest, FormatAndLayoutAreReadWithoutRegardToCase) {
+  e2e::TempDir dir;
+  fixture::DemoContainer().WriteTo(dir.Path("demo.gcm"));
+  const ToolRun lower =
+      RunTool({"-j", "demo.gcm", "--format", "rvz", "--layout", "library"}, dir.Root());
+  ASSERT_EQ(lower.exit_code, 0) << lower.err;
+  for (const std::vector<std::string>& values :
+       {std::vector<std::string>{"--format", "RVZ", "--layout", "Library"},
+        std::vector<std::string>{"--format=Rvz", "--layout=LIBRARY"}}) {
+    std::vector<std::string> args = {"-j", "demo.gcm"};
+    args.insert(args.end(), values.begin(), values.end());
+    const ToolRun run = RunTool(args, dir.Root());
+    EXPECT_EQ(run.out, lower.out) << values[0];
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+  }
+}
+
 TEST(StandardOutputTest, AnUnusableStandardOutputEndsTheRunWithTheReport) {
   const struct {
     const char* redirection;
