@@ -124,7 +124,7 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
   EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
   const std::string report = e2e::ReadFile(dir_.Path("report.csv"));
   EXPECT_NE(
-      report.find("dvd2.gcm,1,32768,GTLE01,0,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
+      report.find("dvd2.gcm,1,32768,GTLE01,1,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
       std::string::npos)
       << report;
   // Without hashes the bytes are not known: both are kept.
