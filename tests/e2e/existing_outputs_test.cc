@@ -134,6 +134,43 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
   EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
 }
 
+TEST_F(ExistingOutputsTest, WithSkipExistingADiscInTheLibraryUnderAnyNameIsPresent) {
+  const struct {
+    const char* format;
+    std::vector<std::string> first;  // the options of the run that made the library
+    std::string name;                // the name its copy took
+    std::vector<std::string> again;
+    bool present;
+  } cases[] = {
+      {"iso", {"--layout", "flat"}, "tale.gcm", {"--layout", "games"}, true},
+      {"iso", {"--layout", "games"}, "games/Tale [GTLE01]/game.iso", {"--layout", "library"}, true},
+#ifdef ZOLVANE_DISC_FEATURES
+      {"rvz", {"--layout", "library"}, "Tale [GTLE01].rvz", {"--layout", "flat"}, true},
+      {"ciso", {"--layout", "library"}, "Tale [GTLE01].ciso", {"--layout", "flat"}, true},
+      {"iso", {"--full"}, "tale.gcm", {"--layout", "library"}, false},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_.Path("coll"));
+    e2e::MakeDirectory(dir_.Path("coll"));
+    std::vector<std::string> args = {"-a", "dvd.gcm", "coll", "-q", "--format", c.format};
+    std::vector<std::string> first = args;
+    first.insert(first.end(), c.first.begin(), c.first.end());
+    ASSERT_EQ(RunTool(first, dir_.Root()).exit_code, 0);
+    const e2e::Snapshot library = e2e::TakeSnapshot(dir_.Path("coll"));
+    args.insert(args.end(), c.again.begin(), c.again.end());
+    args.insert(args.end(), {"--skip-existing", "--report", "r.csv"});
+    const ToolRun run = RunTool(args, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string line = "\"" + c.name + "\" is already in the library.\n";
+    EXPECT_EQ(e2e::WithoutCr(run.out).find(line) != std::string::npos, c.present) << run.out;
+    EXPECT_EQ(e2e::TakeSnapshot(dir_.Path("coll")) == library, c.present);
+    const std::string report = e2e::ReadFile(dir_.Path("r.csv"));
+    EXPECT_EQ(report.find(",present,") != std::string::npos, c.present) << report;
+  }
+}
+
 TEST_F(ExistingOutputsTest, AFolderOrAFileThatTheRunReadsKeepsTheName) {
   const std::string name = "Tale [GTLE01].iso";
   const std::string held = "coll/" + name;
