@@ -39,13 +39,14 @@ const char* FormatChoices() {
   return choices.c_str();
 }
 
+// Values are names of the tool's own, so their case does not matter.
 bool SetFormat(TOptions& options, std::string_view value) {
-  options.format = FindOutputFormat(value);
+  options.format = FindOutputFormat(rtl::LowerCase(value));
   return options.format != nullptr;
 }
 
 bool SetLayout(TOptions& options, std::string_view value) {
-  return ParseLayout(value, options.layout);
+  return ParseLayout(rtl::LowerCase(value), options.layout);
 }
 
 #ifdef ZOLVANE_DISC_FEATURES
@@ -196,6 +197,7 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "--") {
+      options.option_words = true;
       positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                         words.end());
       break;
@@ -204,6 +206,7 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
       positional.push_back(word);
       continue;
     }
+    options.option_words = true;
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
     const TOptionRow* option = FindOption(name);
@@ -256,7 +259,9 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   if (auto refusal = TakeOptions(words, options)) return *refusal;
   // The redump layout names images by their DAT match.
   if (options.layout == TLayout::kRedump && options.dat_file.empty()) {
-    return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command};
+    return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command, "",
+                    "--layout redump names each image after its game in a DAT file: give one "
+                    "with --dat FILE."};
   }
   // A tree of files has no format, no whole disc, no folder of the loaders,
   // and a name fixed before its data is read.
@@ -325,21 +330,31 @@ std::pair<std::vector<std::string>, std::string> SplitContainers(const TOptions&
   if (command.needs == TNeeds::kNumberContainerAndDirectory) {
     return {{words[0]}, Argument(words, 1)};
   }
-  const bool every_word = command.id == TCommand::kTest || command.id == TCommand::kJson;
-  std::size_t i = 0;
-  for (; i < words.size(); ++i) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
     std::vector<std::string> matches = SortedMatches(words[i]);
-    if (!matches.empty()) {
-      words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
-      words.insert(words.begin() + static_cast<std::ptrdiff_t>(i), matches.begin(), matches.end());
-    }
-    if (i != 0 && !every_word && !IsContainer(words[i])) {
-      break;
-    }
+    if (matches.empty()) continue;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+    words.insert(words.begin() + static_cast<std::ptrdiff_t>(i), matches.begin(), matches.end());
+    i += matches.size() - 1;
   }
-  std::vector<std::string> containers(words.begin(),
-                                      words.begin() + static_cast<std::ptrdiff_t>(i));
-  return {containers, Argument(words, i)};
+  const auto split = [&](std::size_t count) {
+    return std::pair{
+        std::vector<std::string>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(count)),
+        Argument(words, count)};
+  };
+  if (command.id == TCommand::kTest || command.id == TCommand::kJson) return split(words.size());
+  std::size_t count = 1;
+  while (count < words.size() && IsContainer(words[count])) ++count;
+  if (!options.option_words && count == 1) return split(count);
+  // A container that reads as none (a lost head, a plain disc image) costs
+  // itself only, so that it never hides the containers after it.
+  if (command.id == TCommand::kList) {
+    count = 1;
+    while (count < words.size() && rtl::FileExists(words[count])) ++count;
+  } else if (words.size() > 1 && rtl::DirectoryExists(words.back())) {
+    count = words.size() - 1;
+  }
+  return split(count);
 }
 
 // True when the two paths name one file: by identity, or, for a file not

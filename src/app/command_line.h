@@ -22,7 +22,9 @@ struct TOptions {
   // containers and the directory, which only the file system tells apart.
   std::vector<std::string> positional;
   std::int32_t gcm_number = 0;  // -e: the image's number, from 1
-  // Words that start with "--".
+  // Words that start with "--". Given any (or several containers), the run
+  // speaks its newer forms; without, it reads and writes as it always did.
+  bool option_words = false;
   const TOutputFormat* format = &IsoFormat();
   TLayout layout = TLayout::kFlat;
   std::string layout_as_typed;  // the --layout word and its value, for a refusal
@@ -58,6 +60,8 @@ struct TRefusal {
   // when the switch itself is refused.
   const TCommandRow* command = nullptr;
   std::string given_as{};  // kOutputGivenAs: "the container", "--map", ...
+  // Why, when the words alone do not tell: a note after the refusal.
+  std::string note{};
 
   bool operator==(const TRefusal& other) const {
     return kind == other.kind && subject == other.subject && given_as == other.given_as;
@@ -102,7 +106,10 @@ struct TCheckedPaths {
 
 // Tells the containers from the directory: with -l and -a a later word is
 // one more container only when it names an existing file that starts with
-// the container's magic; with -t and -j every word is one. On Windows a
+// the container's magic; with -t and -j every word is one. With option
+// words or several containers so found, -l takes every later existing file
+// up to the first word that is none, and -a, when its last word is an
+// existing directory, every word before it. On Windows a
 // pattern where a container is expected stands for the files it matches,
 // sorted by name without regard to case. Tests that the containers (and the
 // --dat and --map files) exist, that no output file is also given as

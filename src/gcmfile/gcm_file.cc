@@ -166,11 +166,14 @@ void TGcmFile::VisitNeededAreas(const std::function<void(TByteRange area)>& add)
     const TByteRange bad = damage.NextBadArea(stop.start);
     if (bad.start < stop.end) add(bad);
   };
+  // A scan learns here whether the head can be read.
+  if (scan_) GetGcmList();
   if (head_error_code_ != 0) {
     add_head({0, LongestContainerMagic()});
-    return;
-  }
-  if (format_ != nullptr) {
+    // The images that a scan found need their areas all the same: a head
+    // that stays lost costs none of them.
+    if (!scan_) return;
+  } else if (format_ != nullptr) {
     std::size_t entries = 0;
     WalkTable([&](std::uint32_t, std::size_t index) { entries = index + 1; });
     add_head(format_->EntryAt(entries));

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,24 @@ void RemoveTree(const std::string& path) noexcept {
         return 0;
       },
       16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<TDirectoryEntry> ListDirectory(const std::string& path) {
+  std::vector<TDirectoryEntry> entries;
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr) return entries;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat status {};
+      folder = lstat((path + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+    entries.push_back({name, folder});
+  }
+  closedir(directory);
+  return entries;
 }
 
 }  // namespace rtl

@@ -1,8 +1,9 @@
-// Folders the tool makes for its outputs.
+// Folders the tool makes for its outputs, and what they hold.
 #ifndef ZOLVANE_RTL_DIRECTORIES_H_
 #define ZOLVANE_RTL_DIRECTORIES_H_
 
 #include <string>
+#include <vector>
 
 namespace rtl {
 
@@ -30,6 +31,14 @@ bool RenameIfFree(const std::string& from, const std::string& to);
 // Removes the folder and all it holds, a link among it as a link, never what
 // it leads to; what cannot be removed stays.
 void RemoveTree(const std::string& path) noexcept;
+
+struct TDirectoryEntry {
+  std::string name;
+  bool folder = false;  // a real folder, not a link to one
+};
+// The entries of the folder at `path` but "." and "..", in no particular
+// order; none when it cannot be read.
+std::vector<TDirectoryEntry> ListDirectory(const std::string& path);
 
 }  // namespace rtl
 

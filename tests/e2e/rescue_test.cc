@@ -207,6 +207,50 @@ TEST_F(RescueTest, ARescueLimitedToTheDomainGivesBackEveryImageWhole) {
   EXPECT_NE(domain.find("\n0x00000000     +               1\n"), std::string::npos);
 }
 
+TEST_F(RescueTest, TheRecipeGoesFromALostHeadToWholeImages) {
+  e2e::MakeDirectory(dir_.Path("healthy"));
+  ASSERT_EQ(Run({"-a", "disc.img", "healthy"}).exit_code, 0);
+  // The head, a sector of the second image's big.bin, and one in the first
+  // image's gap, which no image needs. A cleaned disc reads all but the last.
+  const std::uint64_t file = kStarts[1] + built_[1].data_end - 100000;
+  const std::pair<std::uint64_t, std::uint64_t> head = {0, 0x800};
+  const std::pair<std::uint64_t, std::uint64_t> data = {file / 2048 * 2048, 0x800};
+  const std::pair<std::uint64_t, std::uint64_t> gap = {kStarts[0] + kFirstGapEnd / 2, 0x800};
+  const auto test = [&] {
+    return Run({"-t", "--scan", "--map", "rescued.map", "--domain", "domain.map", "rescued.gcm"});
+  };
+  // The first pass leaves the first image's header unscraped beside the
+  // head; the rounds on the dirty disc then find it, and end with
+  // ddrescue's last word on the bad sectors.
+  Rescue({head, gap, data}, {"-b", "2048", "-n"});
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(test().exit_code, 3);
+    Rescue({head, gap, data}, {"-b", "2048", "-m", "domain.map", "-r3"});
+  }
+  const ToolRun damaged = test();
+  EXPECT_EQ(damaged.exit_code, 3);
+  EXPECT_NE(damaged.out.find("#1 FIRST: OK\n#2 SECOND: 1 unreadable sector(s)\n"
+                             "  damaged: d/big.bin\n#3 THIRD: OK\n"),
+            std::string::npos)
+      << damaged.out;
+  // The disc cleaned: the retry reads what the images need.
+  Rescue({gap}, {"-b", "2048", "-m", "domain.map", "-r3"});
+  const ToolRun whole = test();
+  EXPECT_EQ(whole.exit_code, 0) << whole.out << whole.err;
+  EXPECT_NE(whole.out.find("3 image(s) tested, 0 damaged."), std::string::npos) << whole.out;
+  // The gap's sector stays unreadable and costs nothing.
+  EXPECT_NE(Read("rescued.map").find("  0x00000800  -\n"), std::string::npos)
+      << Read("rescued.map");
+
+  e2e::MakeDirectory(dir_.Path("rescued"));
+  const ToolRun extract = Run({"-a", "--map", "rescued.map", "rescued.gcm", "rescued"});
+  EXPECT_EQ(extract.exit_code, 0) << extract.out << extract.err;
+  for (const char* name : {"first.gcm", "second.gcm", "third.gcm"}) {
+    EXPECT_TRUE(Read(std::string("rescued/") + name) == Read(std::string("healthy/") + name))
+        << name;
+  }
+}
+
 TEST_F(RescueTest, TheDomainNeverReplacesAnInputOrARescuesMapfile) {
   Rescue({{kStarts[1], 0x800}});
   const ToolRun same = Run({"-l", "rescued.gcm", "--domain", "./rescued.gcm"});

@@ -147,6 +147,42 @@ TEST_F(ShelfTest, AContainerThatGivesNothingIsDamageWhenAnotherGaveImages) {
   }
 }
 
+TEST_F(ShelfTest, AContainerWhoseHeadReadsAsZerosHidesNoContainerAfterIt) {
+  e2e::WriteFile(dir_.Path("zero.gcm"), std::string(0x10000, '\0'));
+  const std::string none =
+      "Selected file: \"zero.gcm\".\nError: This isn't a valid multiboot image.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;  // in this order
+    int exit_code;
+  } cases[] = {
+      {{"-l", "--brief", "one.gcm", "zero.gcm", "cut.gcm"},
+       {"\"one.gcm\"", none, "\"cut.gcm\"", "Summary: 4 image(s) in 3 container(s)"},
+       3},
+      {{"-a", "one.gcm", "zero.gcm", "cut.gcm", "out", "--quiet"},
+       {"\"one.gcm\"", none, "\"cut.gcm\"", "\"third.gcm\" done",
+        "Summary: 4 image(s) in 3 container(s)"},
+       3},
+      {{"-a", "one.gcm", "cut.gcm", "zero.gcm", "out"},
+       {"\"one.gcm\"", "\"cut.gcm\"", none, "Summary: 4 image(s) in 3 container(s)"},
+       3},
+      // The command lines of one container and no option read as they did.
+      {{"-l", "one.gcm", "zero.gcm", "cut.gcm"}, {"\"one.gcm\"", kClosing}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ClearOutputs();
+    const ToolRun run = Run(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    std::size_t at = 0;
+    for (const std::string& text : c.shown) {
+      at = run.out.find(text, at);
+      ASSERT_NE(at, std::string::npos) << text << " in\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("zero.gcm") == std::string::npos, c.shown.size() == 2);
+  }
+}
+
 TEST_F(ShelfTest, TheReportHoldsWhatTheJsonDocumentSaysOfEveryImage) {
   const ToolRun json_run = Run({"-j", "one.gcm", "cut.gcm", "--hash"});
   ASSERT_EQ(json_run.exit_code, 3) << json_run.err;

@@ -131,6 +131,9 @@ TEST(ParseCommandLineTest, OptionsStandAnywhereAfterTheSwitch) {
       {{"-a", "demo.gcm", "--layout", ""}, Refusal(TRefusal::kInvalidOption, "--layout")},
       {{"-a", "demo.gcm", "--format", "bmp"}, Refusal(TRefusal::kInvalidOption, "--format bmp")},
       {{"-a", "demo.gcm", "--format=bmp"}, Refusal(TRefusal::kInvalidOption, "--format=bmp")},
+      // Values of the tool's own names are read without regard to case.
+      {{"-a", "demo.gcm", "--format", "CISO", "--layout=Games"}, Options("a", "demo.gcm")},
+      {{"-a", "demo.gcm", "--format", "BMP"}, Refusal(TRefusal::kInvalidOption, "--format BMP")},
       // Option words are checked before the number.
       {{"-e", "abc", "--bogus"}, Refusal(TRefusal::kInvalidOption, "--bogus")},
   };
@@ -203,6 +206,18 @@ TEST_F(CheckPathsTest, ALaterWordIsAContainerOnlyWhenItIsOne) {
       {{"-a", "nothing.gcm", "out"}, "refusal 4 (nothing.gcm)"},
       {{"-e", "1", "a.gcm", "b.gcm"}, "refusal 5 (~/b.gcm)"},
       {{"-e", "1", "a.gcm", "out"}, "a.gcm into ~/out"},
+      // With option words, or several containers found so, -l takes every
+      // existing file up to the first word that is none, and -a every word
+      // before an existing directory given last: a container that reads as
+      // none costs itself only.
+      {{"-l", "a.gcm", "note.txt", "b.gcm", "--brief"}, "a.gcm note.txt b.gcm "},
+      {{"-l", "--", "a.gcm", "note.txt", "nodir", "b.gcm"}, "a.gcm note.txt "},
+      {{"-l", "a.gcm", "b.gcm", "note.txt", "out", "b.gcm"}, "a.gcm b.gcm note.txt "},
+      {{"-l", "a.gcm", "out", "b.gcm", "--brief"}, "a.gcm "},
+      {{"-a", "a.gcm", "note.txt", "b.gcm", "out", "--quiet"}, "a.gcm note.txt b.gcm into ~/out"},
+      {{"-a", "a.gcm", "b.gcm", "note.txt", "out"}, "a.gcm b.gcm note.txt into ~/out"},
+      {{"-a", "a.gcm", "note.txt", "--quiet"}, "refusal 5 (~/note.txt)"},
+      {{"-a", "a.gcm", "nothing.gcm", "out", "--quiet"}, "refusal 4 (nothing.gcm)"},
       // -t and -j take every word for a container.
       {{"-t", "a.gcm", "note.txt", "b.gcm"}, "a.gcm note.txt b.gcm "},
       {{"-j", "a.gcm", "missing.gcm"}, "refusal 4 (missing.gcm)"},

@@ -5,6 +5,7 @@
 #include "failing_source.h"
 #include "fixture/gcm_fixture.h"
 #include "io/byte_order.h"
+#include "io/range_set.h"
 #include "io_error_code.h"
 
 namespace {
@@ -467,6 +468,31 @@ TEST(MappedContainerTest, TheHeadAndTheTableAreNeverReadInAnAreaNotFinished) {
   EXPECT_EQ(scan.file->TableCutShort(), 0);
   EXPECT_TRUE(scan.file->TableDisagrees());
   EXPECT_EQ(scan.file->CompareTable().table_starts, 1u);
+}
+
+TEST(MappedContainerTest, AScanPastALostHeadNeedsTheHeadAndEveryImageItFound) {
+  GcmImage image;
+  image.root = {FstNode::File("a.bin", 0x3000)};
+  const fixture::BuiltGcm built = BuildGcm(image);
+  const Container container =
+      Container().AddImage(0x8000, built.bytes).AddImage(0x80000, built.bytes);
+  Mapped lost = OpenMapped(container, "0 + 1\n0 0x800 -\n0x800 0x1000000 +\n", true);
+  ASSERT_EQ(lost.file->GetGcmList().size(), 2u);
+  EXPECT_EQ(lost.file->HeadReadError(), kErrorInsideBadArea);
+  TRangeSet areas;
+  lost.file->VisitNeededAreas([&](TByteRange area) { areas.Add(area); });
+  const auto covered = [&](std::uint64_t position) {
+    for (const TByteRange& area : areas.Ranges()) {
+      if (area.start <= position && position < area.end) return true;
+    }
+    return false;
+  };
+  for (const std::uint64_t start : {0x8000u, 0x80000u}) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(covered(start));
+    EXPECT_TRUE(covered(start + built.data_end - 1));
+  }
+  EXPECT_TRUE(covered(0));
 }
 
 TEST(MappedContainerTest, OnlySectorsThatTheImageNeedsAreDamage) {
