@@ -4,6 +4,7 @@
 // is written once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -109,7 +110,7 @@ TEST_F(ExistingOutputsTest, WithSkipExistingTheNextNameIsTheOneSkipped) {
   EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (2).iso")), "an earlier copy");
 }
 
-TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
+TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnce) {
   fs::copy_file(dir_.Path("dvd.gcm"), dir_.Path("dvd2.gcm"));
   const ToolRun run = RunTool({"-a", "dvd.gcm", "dvd2.gcm", "coll", "--layout", "library", "-q",
                                "--hash", "--report", "report.csv"},
@@ -127,11 +128,23 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
       report.find("dvd2.gcm,1,32768,GTLE01,1,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
       std::string::npos)
       << report;
-  // Without hashes the bytes are not known: both are kept.
-  EXPECT_EQ(RunTool({"-a", "dvd.gcm", "dvd2.gcm", "coll", "--layout", "library", "-q"}, dir_.Root())
-                .exit_code,
-            0);
-  EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+  // Without hashes, the CRC32 taken as the bytes are written tells them:
+  // another copy of the disc whose bytes differ is written beside it.
+  GcmImage changed = Tale("GTLE01");
+  changed.root = {FstNode::File("field.arc", 5001)};
+  Container().AddImage(0x8000, BuildGcm(changed).bytes).WriteTo(dir_.Path("dvd3.gcm"));
+  fs::remove_all(dir_.Path("coll"));
+  e2e::MakeDirectory(dir_.Path("coll"));
+  const ToolRun unhashed = RunTool(
+      {"-a", "dvd.gcm", "dvd2.gcm", "dvd3.gcm", "coll", "--layout", "library"}, dir_.Root());
+  EXPECT_EQ(unhashed.exit_code, 0) << unhashed.err;
+  EXPECT_NE(e2e::WithoutCr(unhashed.out)
+                .find("\"Tale [GTLE01] (2).iso\" would be the same disc as \"Tale "
+                      "[GTLE01].iso\": not written twice.\n"),
+            std::string::npos)
+      << unhashed.out;
+  EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+  EXPECT_TRUE(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (3).iso")) == ImageBytes(changed));
 }
 
 TEST_F(ExistingOutputsTest, WithSkipExistingADiscInTheLibraryUnderAnyNameIsPresent) {
@@ -169,6 +182,50 @@ TEST_F(ExistingOutputsTest, WithSkipExistingADiscInTheLibraryUnderAnyNameIsPrese
     const std::string report = e2e::ReadFile(dir_.Path("r.csv"));
     EXPECT_EQ(report.find(",present,") != std::string::npos, c.present) << report;
   }
+}
+
+TEST_F(ExistingOutputsTest, AShelfRunAgainWithANewDvdWritesEachDiscOnce) {
+  const auto game = [](const char* code, const char* title) {
+    GcmImage image = Tale(code);
+    image.title = title;
+    return BuildGcm(image).bytes;
+  };
+  // The second DVD holds a disc of the first too.
+  Container()
+      .AddImage(0x8000, game("GAAE01", "Alpha"))
+      .AddImage(0x100000, game("GBBE01", "Beta"))
+      .WriteTo(dir_.Path("dvd1.gcm"));
+  Container()
+      .AddImage(0x8000, game("GCCE01", "Gamma"))
+      .AddImage(0x100000, game("GAAE01", "Alpha"))
+      .WriteTo(dir_.Path("dvd2.gcm"));
+  Container().AddImage(0x8000, game("GDDE01", "Delta")).WriteTo(dir_.Path("dvd3.gcm"));
+  const auto shelf = [&](std::vector<std::string> dvds) {
+    dvds.insert(dvds.begin(), "-a");
+    dvds.insert(dvds.end(), {"coll", "--layout", "library", "--skip-existing", "-q"});
+    const ToolRun run = RunTool(dvds, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return e2e::WithoutCr(run.out);
+  };
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.Path("coll"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> three = {"Alpha [GAAE01].iso", "Beta [GBBE01].iso",
+                                          "Gamma [GCCE01].iso"};
+  shelf({"dvd1.gcm", "dvd2.gcm"});
+  EXPECT_EQ(files(), three);
+  const std::string again = shelf({"dvd1.gcm", "dvd2.gcm", "dvd3.gcm"});
+  for (const std::string& name : three) {
+    EXPECT_NE(again.find("\"" + name + "\" is already in the library.\n"), std::string::npos)
+        << again;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"Alpha [GAAE01].iso", "Beta [GBBE01].iso",
+                                               "Delta [GDDE01].iso", "Gamma [GCCE01].iso"}));
 }
 
 TEST_F(ExistingOutputsTest, AFolderOrAFileThatTheRunReadsKeepsTheName) {
