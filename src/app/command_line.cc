@@ -254,7 +254,9 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
   if (auto refusal = TakeOptions(words, options)) return *refusal;
   // The redump layout names images by their DAT match.
   if (options.layout == TLayout::kRedump && options.dat_file.empty()) {
-    return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command};
+    return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command, "",
+                    "--layout redump names each image after its game in a DAT file: give one "
+                    "with --dat FILE."};
   }
   std::size_t file_index = 0;
   if (options.command->needs == TNeeds::kNumberContainerAndDirectory) {

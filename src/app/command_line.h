@@ -58,6 +58,8 @@ struct TRefusal {
   // when the switch itself is refused.
   const TCommandRow* command = nullptr;
   std::string given_as{};  // kOutputGivenAs: "the container", "--map", ...
+  // Why, when the words alone do not tell: a note after the refusal.
+  std::string note{};
 
   bool operator==(const TRefusal& other) const {
     return kind == other.kind && subject == other.subject && given_as == other.given_as;

@@ -6,9 +6,12 @@
 #include "app/image_lines.h"
 #include "app/json_listing.h"
 #include "app/screens.h"
+#include "core/titles.h"
+#include "disc/disc_identity.h"
 #include "gcmfile/container_format.h"
 #include "gcmfile/gcm_file.h"
 #include "rtl/errors.h"
+#include "rtl/files.h"
 #ifdef ZOLVANE_DISC_FEATURES
 #include "verify/dat_file.h"
 #endif
@@ -63,6 +66,20 @@ bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t c
                      std::to_string(container.CompareTable().table_starts) +
                      " image(s); the scan found " + std::to_string(count) + ".");
   return true;
+}
+
+// A disc image given where a container belongs: says which disc it holds,
+// so that the refusal explains itself.
+void NoteDiscImage(TLinePrinter& printer, const std::string& container_path) {
+  const std::string head = rtl::ReadFirstBytes(container_path, kDiscIdentityBytes);
+  for (const auto disc_in : {DiscInPlainImage, DiscInRvzOrWia, DiscInCiso}) {
+    if (const std::optional<TDiscIdentity> disc = disc_in(head)) {
+      printer.WriteErrLn(
+          "Note: \"" + printer.ShownOnErr(container_path) + "\" is a GameCube disc image (" +
+          HeaderText(disc->game_id, printer.ErrIsTerminal()) + "), not a multiboot container.");
+      return;
+    }
+  }
 }
 
 // What a container whose head cannot be read gives in its place, when it is
@@ -133,6 +150,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
       WriteSelectedFile(printer, options, container_path);
       WriteErrorFor(printer, &command, message);
     }
+    if (shared.newer_forms) NoteDiscImage(printer, container_path);
     return TCommandResult::kNothingDone;
   }
   if (!ReadDat(printer, options, shared)) return TCommandResult::kNothingDone;

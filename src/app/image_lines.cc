@@ -64,7 +64,9 @@ void WarnIfPassedOver(TLinePrinter& printer, const TImageResult& result) {
 }
 
 void WriteDoneLine(TLinePrinter& printer, const TImageResult& result) {
-  if (result.skipped) {
+  if (result.present) {
+    printer.WriteLn("\"" + printer.Shown(result.output_name) + "\" is already in the library.");
+  } else if (result.skipped) {
     printer.WriteLn("Skipping \"" + printer.Shown(result.output_name) + "\": it exists.");
   } else if (result.same_as_earlier) {
     printer.WriteLn("\"" + printer.Shown(result.name_not_taken) +

@@ -104,6 +104,7 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
       {"game_id", HeaderText(id)},
       {"maker_code", HeaderText(id.substr(4, 2))},
       {"region", RegionText(info)},
+      {"disc", info.DiscNumber + 1},  // as people count
       {"disc_number", info.DiscNumber},
       {"version", info.Version},
       {"gamecube_magic", info.HasGameCubeMagic},

@@ -56,6 +56,7 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   TRunShared shared(
       TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir, paths.inputs), disk);
   shared.several_containers = containers.size() > 1;
+  shared.newer_forms = shared.several_containers || options.option_words;
   std::string container_path;
   TRunSummary summary;
   shared.result_listeners.push_back([&](const TImageResult& result) {

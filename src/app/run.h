@@ -41,6 +41,10 @@ struct TRunShared {
   // one object per container.
   bool several_containers = false;
   bool last_container = true;
+  // Option words or several containers: the run speaks its newer forms (the
+  // notes, the summary after damage, warnings in English); without, it
+  // writes what it always wrote.
+  bool newer_forms = false;
   // Told every image's result as the image ends, in the order handled.
   std::vector<std::function<void(const TImageResult&)>> result_listeners;
 

@@ -40,7 +40,7 @@ std::vector<std::string> ReportRow(const TImageResult& result, const std::string
   const std::uint64_t size = checks.made_whole ? gcm_layout::kGameCubeDiscSize : info.ExtractedSize;
   const TDatResult dat = DatResultOf(result);
   row.insert(row.end(),
-             {HeaderText(info.GameId()), std::to_string(info.DiscNumber),
+             {HeaderText(info.GameId()), std::to_string(info.DiscNumber + 1),
               std::to_string(info.Version), RegionText(info), TitleFor(info, false),
               StatusWord(StatusOf(result)), std::to_string(result.sector_counts.unreadable),
               std::to_string(result.sector_counts.unfinished), Paths(info, result.missing_files),

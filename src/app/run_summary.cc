@@ -27,6 +27,7 @@ void TRunSummary::Add(const TImageResult& result, const std::string& container_p
     case TImageStatus::kWhole:
     case TImageStatus::kSkipped:
     case TImageStatus::kSameAsEarlier:
+    case TImageStatus::kPresent:
       ++whole_;
       break;
     case TImageStatus::kIncomplete:

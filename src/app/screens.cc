@@ -142,6 +142,7 @@ void WriteRefusal(TLinePrinter& printer, const TRefusal& refusal, const std::str
     printer.WriteLn("Please use the -help switch to get help.");
     printer.WriteLn();
   }
+  if (!refusal.note.empty()) printer.WriteErrLn("Note: " + refusal.note);
 }
 
 std::string ShownInErrorFor(const TLinePrinter& printer, const TCommandRow* command,

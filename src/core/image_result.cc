@@ -18,6 +18,8 @@ const char* StatusWord(TImageStatus status) {
       return "not_whole";
     case TImageStatus::kSameAsEarlier:
       return "same_as_earlier";
+    case TImageStatus::kPresent:
+      return "present";
     case TImageStatus::kSkipped:
       return "skipped";
     case TImageStatus::kWhole:
@@ -36,6 +38,7 @@ TImageStatus StatusOf(const TImageResult& result) {
   if (result.info.MissingBytes != 0) return TImageStatus::kIncomplete;
   if (!result.checks.not_whole_reason.empty()) return TImageStatus::kNotWhole;
   if (result.same_as_earlier) return TImageStatus::kSameAsEarlier;
+  if (result.present) return TImageStatus::kPresent;
   if (result.skipped) return TImageStatus::kSkipped;
   return TImageStatus::kWhole;
 }
@@ -72,6 +75,7 @@ bool IsImageDamage(const TImageResult& result) {
   switch (StatusOf(result)) {
     case TImageStatus::kWhole:
     case TImageStatus::kSameAsEarlier:
+    case TImageStatus::kPresent:
     case TImageStatus::kSkipped:
       return false;
     default:

@@ -26,6 +26,7 @@ enum class TImageStatus {
   kIncomplete,     // data lies past the end of its room
   kNotWhole,       // --full could not make it a whole disc
   kSameAsEarlier,  // the same bytes as an output written earlier
+  kPresent,        // --skip-existing found its disc in the output folder
   kSkipped,        // --skip-existing left the existing output
   kWhole,
 };
@@ -63,6 +64,9 @@ struct TImageResult {
   std::optional<TPassedOver> passed_over;
   bool written = false;
   bool skipped = false;
+  // Its disc is in the output folder already, as `output_name`; nothing was
+  // read or written.
+  bool present = false;
   bool same_as_earlier = false;
   // --full, --hash and --dat.
   TImageChecks checks;

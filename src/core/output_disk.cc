@@ -66,3 +66,7 @@ std::string TSystemOutputDisk::ReadFirstBytes(const std::string& path, std::size
 std::unique_ptr<TByteSource> TSystemOutputDisk::OpenRead(const std::string& path) {
   return std::make_unique<TFileSource>(path);
 }
+
+std::vector<rtl::TDirectoryEntry> TSystemOutputDisk::ListFolder(const std::string& path) {
+  return rtl::ListDirectory(path);
+}

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/byte_source.h"
 #include "io/image_sink.h"
 #include "io/output_file.h"
 #include "output/writer_factory.h"
+#include "rtl/directories.h"
 #include "rtl/files.h"
 
 // A file being written that takes its name only when complete; removed when
@@ -65,6 +67,8 @@ class TOutputDisk {
   // What `path` leads to, open for reading; raises rtl::EInOutError when it
   // cannot be opened.
   virtual std::unique_ptr<TByteSource> OpenRead(const std::string& path) = 0;
+  // The entries of a folder; none when it cannot be read.
+  virtual std::vector<rtl::TDirectoryEntry> ListFolder(const std::string& path) = 0;
 };
 
 // The system's own file system, through the run-time layer. Its temporary
@@ -83,6 +87,7 @@ class TSystemOutputDisk : public TOutputDisk {
   std::unique_ptr<TOutputTemporary> CreateTemporary(const std::string& path) override;
   std::string ReadFirstBytes(const std::string& path, std::size_t count) override;
   std::unique_ptr<TByteSource> OpenRead(const std::string& path) override;
+  std::vector<rtl::TDirectoryEntry> ListFolder(const std::string& path) override;
 
  private:
   rtl::TInterruptCleanup& cleanup_;

@@ -90,6 +90,16 @@ void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImag
                       TImageResult& result, const TProgressCallback& progress,
                       const std::atomic<bool>* cancel) {
   const TGcmInfo& info = result.info;
+  // A disc that the library holds already, under any name, is not read
+  // again; a cut image's copy would not be whole, and is never found so.
+  if (settings.skip_existing && info.MissingBytes == 0) {
+    if (!library_) library_.emplace(*disk_, output_dir_);
+    const std::uint64_t size =
+        pipeline.WholeSize() != 0 ? pipeline.WholeSize() : info.ExtractedSize;
+    result.output_name = library_->Find(IdentityOf(info), size);
+    result.present = !result.output_name.empty();
+    if (result.present) return;
+  }
   TPlacement placement;
   placement.output_dir = output_dir_;
   TOutputNames& names = *names_;

@@ -17,6 +17,7 @@
 #include "core/image_reading.h"
 #include "core/image_result.h"
 #include "core/image_settings.h"
+#include "core/library_index.h"
 #include "core/output_disk.h"
 #include "core/output_naming.h"
 #include "core/run_inputs.h"
@@ -83,6 +84,9 @@ class TImageRun {
   TOutputDisk* disk_;
   std::string output_dir_;
   TRunInputs inputs_;
+  // What the output folder held when the run began to write, with
+  // --skip-existing; made at the first image written.
+  std::optional<TLibraryIndex> library_;
   // The container begun last: its own name refuses an output instead.
   const TGcmFile* container_ = nullptr;
   std::optional<TOutputNames> names_;

@@ -41,3 +41,25 @@ std::optional<TDiscIdentity> DiscInCiso(std::string_view head) {
   }
   return IdentityAt(head, sizeof(ciso::THeader));
 }
+
+TStoredSize PlainImageSize(std::string_view, std::uint64_t file_size) {
+  return {file_size};
+}
+
+TStoredSize RvzOrWiaSize(std::string_view head, std::uint64_t) {
+  constexpr std::size_t kAt = offsetof(rvz::TFileHead, iso_file_size);
+  if (head.size() < kAt + 8) return {};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data()) + kAt;
+  return {std::uint64_t{BigEndianToUInt(bytes)} << 32 | BigEndianToUInt(bytes + 4)};
+}
+
+TStoredSize CisoSize(std::string_view head, std::uint64_t) {
+  constexpr std::size_t kMapAt = offsetof(ciso::THeader, map);
+  if (head.size() < kMapAt) return {};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data());
+  const std::uint64_t block = std::uint64_t{bytes[4]} | std::uint64_t{bytes[5]} << 8 |
+                              std::uint64_t{bytes[6]} << 16 | std::uint64_t{bytes[7]} << 24;
+  const std::string_view map = head.substr(kMapAt, ciso::kMaxBlocks);
+  const std::size_t last = map.find_last_of('\1');
+  return {last == std::string_view::npos ? 0 : (last + 1) * block, block == 0 ? 1 : block};
+}

@@ -25,6 +25,20 @@ struct TDiscIdentity {
   bool operator!=(const TDiscIdentity& other) const { return !(*this == other); }
 };
 
+// How big the disc image that a file holds is, as its format tells: exact
+// for a plain image (its length) and for RVZ or WIA (the size its header
+// records); a CISO stores whole blocks and leaves out those of zeros, so its
+// size is its blocks up to the last one stored, counted in `block`s.
+struct TStoredSize {
+  std::uint64_t size = 0;
+  std::uint64_t block = 1;
+
+  // True when an image of `image_size` bytes is stored so.
+  bool Fits(std::uint64_t image_size) const {
+    return size == (image_size + block - 1) / block * block;
+  }
+};
+
 // How many first bytes of a file the functions below need at most: a
 // CISO's header and the start of its first block, up to the magic word.
 constexpr std::size_t kDiscIdentityBytes = sizeof(ciso::THeader) +
@@ -40,5 +54,11 @@ std::optional<TDiscIdentity> DiscInPlainImage(std::string_view head);
 std::optional<TDiscIdentity> DiscInRvzOrWia(std::string_view head);
 // CISO: its first block, when it is stored.
 std::optional<TDiscIdentity> DiscInCiso(std::string_view head);
+
+// The size of the image in a file of `file_size` bytes that starts with
+// `head`, for a file that the format's function above takes for a disc.
+TStoredSize PlainImageSize(std::string_view head, std::uint64_t file_size);
+TStoredSize RvzOrWiaSize(std::string_view head, std::uint64_t file_size);
+TStoredSize CisoSize(std::string_view head, std::uint64_t file_size);
 
 #endif  // ZOLVANE_DISC_DISC_IDENTITY_H_

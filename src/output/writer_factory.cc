@@ -24,10 +24,10 @@ std::unique_ptr<TImageSink> MakeRvz(TOutputFile& file, const TWriterSettings& se
 }  // namespace
 
 const TOutputFormat kOutputFormats[] = {
-    {"iso", ".gcm", ".iso", true, Make<TIsoWriter>, DiscInPlainImage},
+    {"iso", ".gcm", ".iso", true, Make<TIsoWriter>, DiscInPlainImage, PlainImageSize},
 #ifdef ZOLVANE_DISC_FEATURES
-    {"rvz", ".rvz", ".rvz", false, MakeRvz, DiscInRvzOrWia},
-    {"ciso", ".ciso", ".ciso", true, Make<TCisoWriter>, DiscInCiso},
+    {"rvz", ".rvz", ".rvz", false, MakeRvz, DiscInRvzOrWia, RvzOrWiaSize},
+    {"ciso", ".ciso", ".ciso", true, Make<TCisoWriter>, DiscInCiso, CisoSize},
 #endif
 };
 const std::size_t kOutputFormatCount = std::size(kOutputFormats);
@@ -43,11 +43,19 @@ const TOutputFormat* FindOutputFormat(std::string_view name) {
   return nullptr;
 }
 
-std::optional<TDiscIdentity> DiscInOutput(std::string_view head) {
+std::optional<TDiscInFile> DiscAndSizeInOutput(std::string_view head, std::uint64_t file_size) {
   // The plain image, the first row, last: it has no magic word at the start,
   // and the bytes where it keeps one are anything in the other formats.
   for (std::size_t row = kOutputFormatCount; row-- > 0;) {
-    if (std::optional<TDiscIdentity> disc = kOutputFormats[row].disc_in_file(head)) return disc;
+    const TOutputFormat& format = kOutputFormats[row];
+    if (std::optional<TDiscIdentity> disc = format.disc_in_file(head)) {
+      return TDiscInFile{*disc, format.size_in_file(head, file_size)};
+    }
   }
   return std::nullopt;
+}
+
+std::optional<TDiscIdentity> DiscInOutput(std::string_view head) {
+  const std::optional<TDiscInFile> found = DiscAndSizeInOutput(head, 0);
+  return found ? std::optional<TDiscIdentity>(found->disc) : std::nullopt;
 }

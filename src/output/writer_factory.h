@@ -33,6 +33,9 @@ struct TOutputFormat {
   // The disc that a file of the format holds, told from its first bytes (up
   // to kDiscIdentityBytes), or nothing when the file is not of the format.
   std::optional<TDiscIdentity> (*disc_in_file)(std::string_view head);
+  // The size of the image in a file of the format, from its first bytes and
+  // its length.
+  TStoredSize (*size_in_file)(std::string_view head, std::uint64_t file_size);
 };
 
 extern const TOutputFormat kOutputFormats[];
@@ -47,5 +50,12 @@ const TOutputFormat* FindOutputFormat(std::string_view name);
 // The disc that a file holds in any of the formats, told from its first
 // bytes (up to kDiscIdentityBytes), or nothing.
 std::optional<TDiscIdentity> DiscInOutput(std::string_view head);
+
+// The disc in a file of any of the formats and the size of its image.
+struct TDiscInFile {
+  TDiscIdentity disc;
+  TStoredSize size;
+};
+std::optional<TDiscInFile> DiscAndSizeInOutput(std::string_view head, std::uint64_t file_size);
 
 #endif  // ZOLVANE_OUTPUT_WRITER_FACTORY_H_

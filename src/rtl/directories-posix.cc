@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,24 @@ bool MakeDirectory(const std::string& path) {
 
 bool RemoveEmptyDirectory(const std::string& path) noexcept {
   return rmdir(path.c_str()) == 0;
+}
+
+std::vector<TDirectoryEntry> ListDirectory(const std::string& path) {
+  std::vector<TDirectoryEntry> entries;
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr) return entries;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat status {};
+      folder = lstat((path + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+    entries.push_back({name, folder});
+  }
+  closedir(directory);
+  return entries;
 }
 
 }  // namespace rtl

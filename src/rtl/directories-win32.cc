@@ -21,6 +21,23 @@ bool MakeDirectory(const std::string& path) {
   return false;
 }
 
+std::vector<TDirectoryEntry> ListDirectory(const std::string& path) {
+  std::vector<TDirectoryEntry> entries;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(win32::WidePath(path + "\\*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const std::string name = win32::Utf8(found.cFileName);
+    if (name == "." || name == "..") continue;
+    const DWORD attributes = found.dwFileAttributes;
+    entries.push_back({name, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                 (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
 bool RemoveEmptyDirectory(const std::string& path) noexcept {
   try {
     return RemoveDirectoryW(win32::WidePath(path).c_str()) != 0;

@@ -1,8 +1,9 @@
-// Folders the tool makes for its outputs.
+// Folders the tool makes for its outputs, and what they hold.
 #ifndef ZOLVANE_RTL_DIRECTORIES_H_
 #define ZOLVANE_RTL_DIRECTORIES_H_
 
 #include <string>
+#include <vector>
 
 namespace rtl {
 
@@ -13,6 +14,14 @@ bool MakeDirectory(const std::string& path);
 
 // Removes the folder if it is empty; false when it cannot.
 bool RemoveEmptyDirectory(const std::string& path) noexcept;
+
+struct TDirectoryEntry {
+  std::string name;
+  bool folder = false;  // a real folder, not a link to one
+};
+// The entries of the folder at `path` but "." and "..", in no particular
+// order; none when it cannot be read.
+std::vector<TDirectoryEntry> ListDirectory(const std::string& path);
 
 }  // namespace rtl
 

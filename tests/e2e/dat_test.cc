@@ -307,6 +307,9 @@ TEST_F(DatTest, TheRedumpLayoutNamesMatchedDiscsByTheirGameAndTheOthersByTheirLi
     EXPECT_EQ(refused.exit_code, 255);
     EXPECT_NE(refused.out.find(std::string("Invalid option (") + layout + ")"), std::string::npos)
         << refused.out;
+    EXPECT_EQ(e2e::WithoutCr(refused.err),
+              "Note: --layout redump names each image after its game in a DAT file: give one "
+              "with --dat FILE.\n");
   }
 }
 

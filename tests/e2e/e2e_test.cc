@@ -124,6 +124,23 @@ std::vector<Case> CommandLineCases() {
            e2e::kDoneLine,
        0},
       {"TestNotMultiboot", {"-t", "plain.bin"}, "Error: This isn't a valid multiboot image.\n", 2},
+      // A disc image where a container belongs: with an option word, a note
+      // says what it is.
+      {"DiscImage", {"-l", "disc.iso"}, "Error: This isn't a valid multiboot image.\n", 2},
+      {"DiscImageWithAnOption",
+       {"-l", "--brief", "disc.iso"},
+       "Error: This isn't a valid multiboot image.\n",
+       2,
+       "Note: \"disc.iso\" is a GameCube disc image (GZVE01), not a multiboot container.\n",
+       false},
+      {"DiscImageAmongContainers",
+       {"-l", "--", "disc.iso", "empty.gcm"},
+       "Selected file: \"disc.iso\".\nError: This isn't a valid multiboot image.\n\n"
+       "This image file contains 0 GCM image(s).\n\nSelected file: \"empty.gcm\".\n\n\n"
+       "Summary: 0 image(s) in 2 container(s).\n",
+       2,
+       "Note: \"disc.iso\" is a GameCube disc image (GZVE01), not a multiboot container.\n",
+       false},
       {"ImageHeaderCut",
        {"-l", "cut.gcm"},
        "This image file contains 1 GCM image(s).\n\nSelected file: \"cut.gcm\".\n\n" +
@@ -148,6 +165,8 @@ class CommandLineTest : public testing::TestWithParam<Case> {
         .TruncatedTo(0x8400)
         .WriteTo(dir_->Path("cut.gcm"));
     e2e::WriteFile(dir_->Path("plain.bin"), std::string(100, 'x'));
+    const fixture::Bytes disc = fixture::BuildGcm({}).bytes;
+    e2e::WriteFile(dir_->Path("disc.iso"), std::string(disc.begin(), disc.end()));
     e2e::WriteFile(dir_->Path("seven.bin"), "COBRAMB");
     e2e::MakeDirectory(dir_->Path("subdir"));
   }

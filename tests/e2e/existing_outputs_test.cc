@@ -124,7 +124,7 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
   EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
   const std::string report = e2e::ReadFile(dir_.Path("report.csv"));
   EXPECT_NE(
-      report.find("dvd2.gcm,1,32768,GTLE01,0,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
+      report.find("dvd2.gcm,1,32768,GTLE01,1,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
       std::string::npos)
       << report;
   // Without hashes the bytes are not known: both are kept.
@@ -132,6 +132,43 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
                 .exit_code,
             0);
   EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+}
+
+TEST_F(ExistingOutputsTest, WithSkipExistingADiscInTheLibraryUnderAnyNameIsPresent) {
+  const struct {
+    const char* format;
+    std::vector<std::string> first;  // the options of the run that made the library
+    std::string name;                // the name its copy took
+    std::vector<std::string> again;
+    bool present;
+  } cases[] = {
+      {"iso", {"--layout", "flat"}, "tale.gcm", {"--layout", "games"}, true},
+      {"iso", {"--layout", "games"}, "games/Tale [GTLE01]/game.iso", {"--layout", "library"}, true},
+#ifdef ZOLVANE_DISC_FEATURES
+      {"rvz", {"--layout", "library"}, "Tale [GTLE01].rvz", {"--layout", "flat"}, true},
+      {"ciso", {"--layout", "library"}, "Tale [GTLE01].ciso", {"--layout", "flat"}, true},
+      {"iso", {"--full"}, "tale.gcm", {"--layout", "library"}, false},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_.Path("coll"));
+    e2e::MakeDirectory(dir_.Path("coll"));
+    std::vector<std::string> args = {"-a", "dvd.gcm", "coll", "-q", "--format", c.format};
+    std::vector<std::string> first = args;
+    first.insert(first.end(), c.first.begin(), c.first.end());
+    ASSERT_EQ(RunTool(first, dir_.Root()).exit_code, 0);
+    const e2e::Snapshot library = e2e::TakeSnapshot(dir_.Path("coll"));
+    args.insert(args.end(), c.again.begin(), c.again.end());
+    args.insert(args.end(), {"--skip-existing", "--report", "r.csv"});
+    const ToolRun run = RunTool(args, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string line = "\"" + c.name + "\" is already in the library.\n";
+    EXPECT_EQ(e2e::WithoutCr(run.out).find(line) != std::string::npos, c.present) << run.out;
+    EXPECT_EQ(e2e::TakeSnapshot(dir_.Path("coll")) == library, c.present);
+    const std::string report = e2e::ReadFile(dir_.Path("r.csv"));
+    EXPECT_EQ(report.find(",present,") != std::string::npos, c.present) << report;
+  }
 }
 
 TEST_F(ExistingOutputsTest, AFolderOrAFileThatTheRunReadsKeepsTheName) {

@@ -317,7 +317,24 @@ TEST(JsonTest, CarriesEveryFieldOfTheReportAsValidUtf8) {
   EXPECT_EQ(images[2]["region"], "J");
   EXPECT_EQ(images[2]["game_id"], "GZVJ01");
   EXPECT_EQ(images[2]["maker_code"], "01");
+  // The disc counts from 1 for people, in -j's disc, --brief and the
+  // report alike; disc_number is the header's byte.
   EXPECT_EQ(images[n + 1]["disc_number"], 1);
+  const ToolRun brief = RunTool({"-l", "--brief", "mixed.gcm"}, dir.Root());
+  ASSERT_EQ(RunTool({"-t", "mixed.gcm", "--report", "r.csv"}, dir.Root()).exit_code, 3);
+  const std::string report = e2e::ReadFile(dir.Path("r.csv"));
+  for (const std::size_t i : {n, n + 1}) {
+    const std::string disc = std::to_string(images[i]["disc"].get<int>());
+    EXPECT_EQ(disc, i == n ? "1" : "2");
+    const std::string number = std::to_string(images[i]["number"].get<int>());
+    EXPECT_NE(brief.out.find("#" + number + "  GZVE01  E  disc " + disc + "  "), std::string::npos)
+        << brief.out;
+    EXPECT_NE(report.find("mixed.gcm," + number + "," +
+                          std::to_string(images[i]["start_offset"].get<std::uint32_t>()) +
+                          ",GZVE01," + disc + ",0,E,TALE,"),
+              std::string::npos)
+        << report;
+  }
   EXPECT_EQ(images[n + 1]["output_name"], "tale_disc2.gcm");
   EXPECT_EQ(images[n + 2]["output_name"], "tale.gcm");
   EXPECT_EQ(images[n + 4]["complete"], false);

@@ -107,10 +107,15 @@ TEST_F(MainSequenceTest, ExtractsEveryImageQuietlyAndSkipsWhatExists) {
   EXPECT_EQ(names, (std::vector<std::string>{"gzee01.gcm", "puzzle_demo__part_2_.gcm",
                                              "zolvane_demo_adventure.gcm"}));
 
+  // Its disc is found under any name; a file of its name that holds none is
+  // left as it is.
   printer_.out.clear();
+  fs::rename(Path("out/zolvane_demo_adventure.gcm"), Path("out/adventure.gcm"));
+  std::ofstream(Path("out/gzee01.gcm")) << "notes";
   EXPECT_EQ(Run({"-a", "--skip-existing", "<c>", "<o>"}), kExitDone);
-  EXPECT_NE(printer_.out.find("Skipping \"zolvane_demo_adventure.gcm\": it exists.\n"),
-            std::string::npos);
+  EXPECT_NE(printer_.out.find("\"adventure.gcm\" is already in the library.\n"), std::string::npos)
+      << printer_.out;
+  EXPECT_NE(printer_.out.find("Skipping \"gzee01.gcm\": it exists.\n"), std::string::npos);
   EXPECT_EQ(printer_.out.find("Dumping to"), std::string::npos);
 }
 

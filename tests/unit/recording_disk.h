@@ -84,6 +84,18 @@ class TRecordingDisk : public TOutputDisk {
     const std::string head = ReadFirstBytes(path, std::string::npos);
     return std::make_unique<TMemorySource>(std::vector<std::uint8_t>(head.begin(), head.end()));
   }
+  std::vector<rtl::TDirectoryEntry> ListFolder(const std::string& native_path) override {
+    const std::string folder = Slashed(native_path) + "/";
+    std::vector<rtl::TDirectoryEntry> found;
+    for (auto entry = entries.upper_bound(folder);
+         entry != entries.end() && entry->first.rfind(folder, 0) == 0; ++entry) {
+      const std::string name = entry->first.substr(folder.size());
+      if (name.find('/') == std::string::npos) {
+        found.push_back({name, entry->second == TKind::kFolder});
+      }
+    }
+    return found;
+  }
 
  private:
   class TTemporary : public TOutputTemporary {
