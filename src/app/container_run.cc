@@ -166,6 +166,8 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   settings.writer = options.writer;
   settings.layout = options.layout;
   settings.skip_existing = options.skip_existing;
+  // One disc on two containers of a shelf is written once.
+  settings.compare_copies = shared.several_containers;
   if (shared.lists_every_file) settings.listed_files = SIZE_MAX;
   shared.images.BeginContainer(container, settings);
   if (!command.for_scripts) {

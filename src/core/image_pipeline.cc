@@ -62,7 +62,11 @@ bool TImagePipeline::ReadsData() const {
 TImageSink& TImagePipeline::Writer(TImageSink* output) {
   TState& state = *state_;
   TImageSink* top = output != nullptr ? output : &state.none;
-  if (state.checks.hashed) top = &state.hashing.emplace(*top, state.settings.writer.threading);
+  if (state.checks.hashed) {
+    top = &state.hashing.emplace(*top, state.settings.writer.threading);
+  } else if (output != nullptr && state.settings.compare_copies) {
+    top = &state.hashing.emplace(*top, state.settings.writer.threading, THashSet::kCrc32);
+  }
   if (state.checks.made_whole) {
     state.junk_areas = state.container.JunkAreas(state.info);
     top =

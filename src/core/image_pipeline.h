@@ -23,6 +23,7 @@ struct TImageChecks {
   bool made_whole = false;
   std::string not_whole_reason;  // why --full could not make it whole
   bool hashed = false;
+  // The CRC32 is also known of an unhashed copy when copies are compared.
   std::string crc32, md5, sha1;
   std::uint64_t size = 0;  // the bytes hashed
   bool dat_asked = false;

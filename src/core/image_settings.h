@@ -30,6 +30,9 @@ struct TImageSettings {
   TLayout layout = TLayout::kFlat;
   // An output whose name exists is left alone.
   bool skip_existing = false;
+  // Each copy's bytes are known by their CRC32 too, hashed or not, so that
+  // one disc on two containers of a run is written once.
+  bool compare_copies = false;
   // How many damaged and missing files a result names.
   std::size_t listed_files = kListedFiles;
 };

@@ -6,9 +6,12 @@
 
 namespace {
 
-// What tells two copies' bytes apart.
-std::string BytesKey(const TImageChecks& checks) {
-  return std::to_string(checks.size) + " " + checks.crc32 + " " + checks.md5 + " " + checks.sha1;
+// What tells two copies apart: their disc and their bytes' size and hashes
+// (the CRC32 alone when they were not hashed).
+std::string CopyKey(const TGcmInfo& info, const TImageChecks& checks) {
+  return info.GameId() + " " + std::to_string(info.DiscNumber) + " " +
+         std::to_string(info.Version) + " " + std::to_string(checks.size) + " " + checks.crc32 +
+         " " + checks.md5 + " " + checks.sha1;
 }
 
 // The copy's progress handed on, the cancel flag looked at between blocks.
@@ -38,6 +41,7 @@ std::optional<TNameHolder> TImageRun::HolderAt(const std::string& path,
 
 void TImageRun::BeginContainer(TGcmFile& container, const TImageSettings& settings) {
   container_ = &container;
+  ++containers_begun_;
   if (!names_) {
     names_.emplace(settings.layout, *settings.format, container.GetGcmList().distinct_size());
     if (disk_ != nullptr) {
@@ -130,12 +134,19 @@ void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImag
   placement.holder_at = [&](const std::string& relative_path) {
     return HolderAt(MakeOutputPath(relative_path, output_dir_), identity);
   };
-  // Hashed, a copy is known by its bytes: the same disc from another
-  // container is not written twice.
-  if (pipeline.ReadsData() && !placement.skip_existing) {
+  // A copy known by its bytes is not written twice: hashed, the same disc
+  // is found in any container; by its CRC32 alone, in another one (within a
+  // container, the table's repeats have their own rule).
+  if (pipeline.ReadsData() || settings.compare_copies) {
     placement.earlier_output_alike = [&] {
-      const auto earlier = written_by_bytes_.find(BytesKey(pipeline.Checks()));
-      return earlier == written_by_bytes_.end() ? std::string() : earlier->second;
+      const TImageChecks& checks = pipeline.Checks();
+      if (checks.crc32.empty()) return std::string();
+      const auto earlier = written_copies_.find(CopyKey(info, checks));
+      if (earlier == written_copies_.end() ||
+          (!checks.hashed && earlier->second.container == containers_begun_)) {
+        return std::string();
+      }
+      return earlier->second.name;
     };
   }
   TOutputDisk& disk = *disk_;
@@ -180,7 +191,8 @@ void TImageRun::Write(TGcmFile& container, const TImageSettings& settings, TImag
   result.taken_name = placed.kept_name;
   result.passed_over = passed_in_naming ? passed_in_naming : placed.passed_over;
   if (result.written && placement.earlier_output_alike && placed.kept_name.empty()) {
-    written_by_bytes_.emplace(BytesKey(result.checks), placed.name);
+    written_copies_.emplace(CopyKey(info, result.checks),
+                            TWrittenCopy{placed.name, containers_begun_});
   }
   AddDamage(result, settings, container, unreadable, pipeline);
 }

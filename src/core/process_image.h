@@ -90,8 +90,14 @@ class TImageRun {
   // The container begun last: its own name refuses an output instead.
   const TGcmFile* container_ = nullptr;
   std::optional<TOutputNames> names_;
-  // By size and hashes, when hashed: the name the bytes were written under.
-  std::unordered_map<std::string, std::string> written_by_bytes_;
+  // By disc, size and hashes (the CRC32 alone when not hashed): the name a
+  // copy was written under, and the container it came from.
+  struct TWrittenCopy {
+    std::string name;
+    int container;
+  };
+  std::unordered_map<std::string, TWrittenCopy> written_copies_;
+  int containers_begun_ = 0;
   // The files that the container's end cuts, kept for the table entries that
   // repeat its last image.
   std::optional<TMissingFiles> missing_;

@@ -13,8 +13,9 @@
 class THashingWriter : public TImageSink {
  public:
   // `inner` is not owned.
-  explicit THashingWriter(TImageSink& inner, const rtl::TThreading& threading = {})
-      : inner_(inner), hasher_(threading) {}
+  explicit THashingWriter(TImageSink& inner, const rtl::TThreading& threading = {},
+                          THashSet set = THashSet::kAll)
+      : inner_(inner), hasher_(threading, set) {}
 
   void Write(const void* bytes, std::size_t count) override;
   // CopyFrom stays declined: every byte comes through Write, to be hashed.

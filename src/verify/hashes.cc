@@ -63,12 +63,14 @@ class TCallingThreadRunner : public THasher::TRunner {
 
 }  // namespace
 
-THasher::THasher([[maybe_unused]] const rtl::TThreading& threading) {
-  std::vector<TStreamHash> hashes = {Streamed(std::make_shared<TCrc32>()),
-                                     Streamed(std::make_shared<TDigest>(TDigestKind::kMd5)),
-                                     Streamed(std::make_shared<TDigest>(TDigestKind::kSha1))};
+THasher::THasher([[maybe_unused]] const rtl::TThreading& threading, THashSet set) {
+  std::vector<TStreamHash> hashes = {Streamed(std::make_shared<TCrc32>())};
+  if (set == THashSet::kAll) {
+    hashes.push_back(Streamed(std::make_shared<TDigest>(TDigestKind::kMd5)));
+    hashes.push_back(Streamed(std::make_shared<TDigest>(TDigestKind::kSha1)));
+  }
 #ifdef ZOLVANE_THREADS
-  if (threading.threads) {
+  if (threading.threads && set == THashSet::kAll) {
     runner_ = HashOnThreads(std::move(hashes), threading.start);
     return;
   }
@@ -89,6 +91,7 @@ void THasher::UpdateZeros(std::uint64_t count) {
 }
 
 THashes THasher::Finish() {
-  const std::vector<std::string> hexes = runner_->Finish();
+  std::vector<std::string> hexes = runner_->Finish();
+  hexes.resize(3);
   return THashes{hexes[0], hexes[1], hexes[2], size_};
 }

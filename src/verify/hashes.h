@@ -27,10 +27,15 @@ struct TStreamHash {
   std::function<std::string()> finish_hex;
 };
 
+// Which hashes a THasher takes: all three, or the CRC32 alone, which is
+// cheap enough to take of every copy (md5 and sha1 then stay empty).
+enum class THashSet { kAll, kCrc32 };
+
 class THasher {
  public:
-  // Raises std::system_error when a hashing thread cannot start.
-  explicit THasher(const rtl::TThreading& threading = {});
+  // Raises std::system_error when a hashing thread cannot start. The CRC32
+  // alone is taken on the calling thread.
+  explicit THasher(const rtl::TThreading& threading = {}, THashSet set = THashSet::kAll);
   // Stops the threads, dropping what is unfinished.
   ~THasher();
   THasher(const THasher&) = delete;

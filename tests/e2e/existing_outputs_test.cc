@@ -109,7 +109,7 @@ TEST_F(ExistingOutputsTest, WithSkipExistingTheNextNameIsTheOneSkipped) {
   EXPECT_EQ(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (2).iso")), "an earlier copy");
 }
 
-TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
+TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnce) {
   fs::copy_file(dir_.Path("dvd.gcm"), dir_.Path("dvd2.gcm"));
   const ToolRun run = RunTool({"-a", "dvd.gcm", "dvd2.gcm", "coll", "--layout", "library", "-q",
                                "--hash", "--report", "report.csv"},
@@ -127,11 +127,23 @@ TEST_F(ExistingOutputsTest, TheSameDiscOnTwoContainersIsWrittenOnceWhenHashed) {
       report.find("dvd2.gcm,1,32768,GTLE01,1,0,E,Tale,same_as_earlier,0,0,,,Tale [GTLE01].iso,"),
       std::string::npos)
       << report;
-  // Without hashes the bytes are not known: both are kept.
-  EXPECT_EQ(RunTool({"-a", "dvd.gcm", "dvd2.gcm", "coll", "--layout", "library", "-q"}, dir_.Root())
-                .exit_code,
-            0);
-  EXPECT_TRUE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+  // Without hashes, the CRC32 taken as the bytes are written tells them:
+  // another copy of the disc whose bytes differ is written beside it.
+  GcmImage changed = Tale("GTLE01");
+  changed.root = {FstNode::File("field.arc", 5001)};
+  Container().AddImage(0x8000, BuildGcm(changed).bytes).WriteTo(dir_.Path("dvd3.gcm"));
+  fs::remove_all(dir_.Path("coll"));
+  e2e::MakeDirectory(dir_.Path("coll"));
+  const ToolRun unhashed = RunTool(
+      {"-a", "dvd.gcm", "dvd2.gcm", "dvd3.gcm", "coll", "--layout", "library"}, dir_.Root());
+  EXPECT_EQ(unhashed.exit_code, 0) << unhashed.err;
+  EXPECT_NE(e2e::WithoutCr(unhashed.out)
+                .find("\"Tale [GTLE01] (2).iso\" would be the same disc as \"Tale "
+                      "[GTLE01].iso\": not written twice.\n"),
+            std::string::npos)
+      << unhashed.out;
+  EXPECT_FALSE(fs::exists(dir_.Path("coll/Tale [GTLE01] (2).iso")));
+  EXPECT_TRUE(e2e::ReadFile(dir_.Path("coll/Tale [GTLE01] (3).iso")) == ImageBytes(changed));
 }
 
 TEST_F(ExistingOutputsTest, WithSkipExistingADiscInTheLibraryUnderAnyNameIsPresent) {
