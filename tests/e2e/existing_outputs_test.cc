@@ -4,6 +4,7 @@
 // is written once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -181,6 +182,50 @@ TEST_F(ExistingOutputsTest, WithSkipExistingADiscInTheLibraryUnderAnyNameIsPrese
     const std::string report = e2e::ReadFile(dir_.Path("r.csv"));
     EXPECT_EQ(report.find(",present,") != std::string::npos, c.present) << report;
   }
+}
+
+TEST_F(ExistingOutputsTest, AShelfRunAgainWithANewDvdWritesEachDiscOnce) {
+  const auto game = [](const char* code, const char* title) {
+    GcmImage image = Tale(code);
+    image.title = title;
+    return BuildGcm(image).bytes;
+  };
+  // The second DVD holds a disc of the first too.
+  Container()
+      .AddImage(0x8000, game("GAAE01", "Alpha"))
+      .AddImage(0x100000, game("GBBE01", "Beta"))
+      .WriteTo(dir_.Path("dvd1.gcm"));
+  Container()
+      .AddImage(0x8000, game("GCCE01", "Gamma"))
+      .AddImage(0x100000, game("GAAE01", "Alpha"))
+      .WriteTo(dir_.Path("dvd2.gcm"));
+  Container().AddImage(0x8000, game("GDDE01", "Delta")).WriteTo(dir_.Path("dvd3.gcm"));
+  const auto shelf = [&](std::vector<std::string> dvds) {
+    dvds.insert(dvds.begin(), "-a");
+    dvds.insert(dvds.end(), {"coll", "--layout", "library", "--skip-existing", "-q"});
+    const ToolRun run = RunTool(dvds, dir_.Root());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return e2e::WithoutCr(run.out);
+  };
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.Path("coll"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> three = {"Alpha [GAAE01].iso", "Beta [GBBE01].iso",
+                                          "Gamma [GCCE01].iso"};
+  shelf({"dvd1.gcm", "dvd2.gcm"});
+  EXPECT_EQ(files(), three);
+  const std::string again = shelf({"dvd1.gcm", "dvd2.gcm", "dvd3.gcm"});
+  for (const std::string& name : three) {
+    EXPECT_NE(again.find("\"" + name + "\" is already in the library.\n"), std::string::npos)
+        << again;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"Alpha [GAAE01].iso", "Beta [GBBE01].iso",
+                                               "Delta [GDDE01].iso", "Gamma [GCCE01].iso"}));
 }
 
 TEST_F(ExistingOutputsTest, AFolderOrAFileThatTheRunReadsKeepsTheName) {
