@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rtl/console.h"
+#include "rtl/console_rows.h"
 #include "rtl/errors.h"
 #include "rtl/process_platform.h"
 #include "rtl/win32.h"
@@ -15,6 +16,10 @@ const char kLineEnd[] = "\r\n";
 namespace {
 
 bool std_out_is_console = false;
+
+// The rows written since the cursor was last asked for or placed, so that
+// a line is found again after the buffer scrolled.
+TConsoleRows rows_written;
 
 // Standard output as a console handle, or null when it is none.
 HANDLE ConsoleOut() {
@@ -118,7 +123,9 @@ void WriteStdErr(std::string_view text) {
   }
 }
 
-void NoteText(std::string_view) {}
+void NoteText(std::string_view text) {
+  if (std_out_is_console) rows_written.Written(text);
+}
 
 }  // namespace platform
 
@@ -131,10 +138,12 @@ void SetTextAttribute(std::uint16_t attribute) {
 }
 
 void SetCursorPosition(int x, int y) {
-  if (HANDLE out = ConsoleOut()) {
-    COORD position{static_cast<SHORT>(x), static_cast<SHORT>(y)};
-    SetConsoleCursorPosition(out, position);
-  }
+  HANDLE out = ConsoleOut();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (out == nullptr || !GetConsoleScreenBufferInfo(out, &info)) return;
+  // The row asked for has moved up with every row the buffer scrolled.
+  y = rows_written.MoveTo(x, y, info.dwCursorPosition.Y);
+  SetConsoleCursorPosition(out, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
 }
 
 void GetCursorPosition(int& x, int& y) {
@@ -145,6 +154,7 @@ void GetCursorPosition(int& x, int& y) {
   if (out != nullptr && GetConsoleScreenBufferInfo(out, &info)) {
     x = info.dwCursorPosition.X;
     y = info.dwCursorPosition.Y;
+    rows_written.Asked(x, y, info.dwSize.X);
   }
 }
 
