@@ -30,7 +30,8 @@ struct TImageSettings {
   TLayout layout = TLayout::kFlat;
   // The image's files as a folder, in place of the image.
   bool files = false;
-  // An output whose name exists is left alone.
+  // A disc that the output folder holds already, under any name, is not
+  // written again, and an output whose name exists is left alone.
   bool skip_existing = false;
   // Each copy's bytes are known by their CRC32 too, hashed or not, so that
   // one disc on two containers of a run is written once.
