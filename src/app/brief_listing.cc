@@ -7,7 +7,7 @@ std::string BriefLine(const TImageResult& result, bool terminal) {
   const TGcmInfo& info = result.info;
   const std::string number = "#" + std::to_string(info.Number) + "  ";
   if (result.headers_unreadable) {
-    return number + "cannot be read (" + ErrorMessage(*result.error) + ")";
+    return number + "cannot be read (" + ErrorMessage(*result.error, true) + ")";
   }
   std::string line = number + HeaderText(info.GameId(), terminal) + "  " +
                      RegionText(info, terminal) + "  disc " + std::to_string(info.DiscNumber + 1) +

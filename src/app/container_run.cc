@@ -51,8 +51,9 @@ bool ReadDat(TLinePrinter& printer, const TOptions& options, TRunShared& shared)
 
 // The warnings on the table, after the count line; true when they tell of
 // damage.
-bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t count) {
-  const std::string table_warning = TableWarning(container, count);
+bool WarnOnTable(TLinePrinter& printer, const TGcmFile& container, std::size_t count,
+                 bool english) {
+  const std::string table_warning = TableWarning(container, count, english);
   if (!table_warning.empty()) {
     printer.WriteErrLn("Warning: " + table_warning);
     const TImageErrorKind kind = ReadError(container.TableCutShort()).kind;
@@ -87,7 +88,7 @@ void NoteDiscImage(TLinePrinter& printer, const std::string& container_path) {
 void WriteUnreadableContainer(TLinePrinter& printer, const TOptions& options,
                               const TRunShared& shared, const std::string& container_path,
                               int code) {
-  const std::string message = ErrorMessage(ReadError(code));
+  const std::string message = ErrorMessage(ReadError(code), shared.english);
   if (options.command->for_scripts) {
     WriteJsonContainerError(printer, shared, container_path, message);
     return;
@@ -180,7 +181,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
     }
     printer.WriteLn(" GCM image(s).");
   }
-  const bool table_damaged = WarnOnTable(printer, container, images.size());
+  const bool table_damaged = WarnOnTable(printer, container, images.size(), shared.english);
   if (!command.for_scripts) printer.WriteLn();
   const TCommandResult result = command.run(
       TRun{options, paths, printer, &container, &shared, container_path, std::move(settings)});

@@ -30,7 +30,7 @@ bool HandleImage(const TRun& run, const TGcmInfo& info) {
         if (!run.options.quiet) progress->Update(step.done, step.total);
       });
   if (result.error && !IsReadError(*result.error)) throw EOutputFailed(*result.error);
-  WriteImageEnd(printer, result);
+  WriteImageEnd(printer, result, run.shared->english);
   run.shared->Tell(result);
   return IsDamage(result);
 }

@@ -6,8 +6,36 @@
 #include "core/image_reading.h"
 #include "core/titles.h"
 #include "rescue/damage_map.h"
+#include "rtl/errors.h"
 
 namespace {
+
+// The run time's I/O codes in English words.
+std::string EnglishMessage(int code) {
+  switch (code) {
+    case rtl::kErrorFileNotFound:
+      return "file not found";
+    case rtl::kErrorPathNotFound:
+      return "path not found";
+    case rtl::kErrorTooManyOpenFiles:
+      return "too many open files";
+    case rtl::kErrorAccessDenied:
+      return "access denied";
+    case rtl::kErrorReadPastEnd:
+      return "read past the end of the file";
+    case rtl::kErrorRtlDiskFull:
+    case rtl::kErrorDiskFull:
+      return "disk full";
+    case rtl::kErrorBrokenPipe:
+      return "broken pipe";
+    case rtl::kErrorFilenameTooLong:
+      return "file name too long";
+    case rtl::kErrorDeviceError:
+      return "input/output error";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
 
 // "Warning: GCM #N ("<title>")" and `rest`, on standard error.
 void WarnImage(TLinePrinter& printer, const TGcmInfo& info, const std::string& rest) {
@@ -102,15 +130,16 @@ std::string DamageText(const TSectorCounts& counts) {
          " not yet finished by ddrescue)";
 }
 
-std::string ErrorMessage(const TImageError& error) {
+std::string ErrorMessage(const TImageError& error, bool english) {
   if (error.kind == TImageErrorKind::kInsideBadArea) return "inside a bad area of the mapfile";
   if (error.kind == TImageErrorKind::kNotYetRescued) return "not yet rescued (see the mapfile)";
+  if (english && error.code != 0) return EnglishMessage(error.code);
   std::string message = error.message;
   if (!message.empty() && message.back() == '.') message.pop_back();
   return message;
 }
 
-std::string TableWarning(const TGcmFile& container, std::size_t entries) {
+std::string TableWarning(const TGcmFile& container, std::size_t entries, bool english) {
   const int code = container.TableCutShort();
   if (code == 0) return "";
   const std::string after = " after " + std::to_string(entries) + " entries";
@@ -118,7 +147,7 @@ std::string TableWarning(const TGcmFile& container, std::size_t entries) {
   if (error.kind == TImageErrorKind::kPastEnd) {
     return "the image table is cut short by the end of the container" + after + ".";
   }
-  return "the image table cannot be read" + after + ": " + ErrorMessage(error) + ".";
+  return "the image table cannot be read" + after + ": " + ErrorMessage(error, english) + ".";
 }
 
 void WriteSelectedFile(TLinePrinter& printer, const TOptions& options, std::string_view path) {
@@ -166,16 +195,16 @@ void WriteProgress(TLinePrinter& printer, const std::string& shown_name, std::ui
   printer.SetColors(kNormalColor, kBlack);
 }
 
-void WriteImageEnd(TLinePrinter& printer, const TImageResult& result) {
+void WriteImageEnd(TLinePrinter& printer, const TImageResult& result, bool english) {
   const TGcmInfo& info = result.info;
   if (result.headers_unreadable) {
     printer.WriteErrLn("Warning: GCM #" + std::to_string(info.Number) +
-                       " cannot be read: " + ErrorMessage(*result.error) + ".");
+                       " cannot be read: " + ErrorMessage(*result.error, english) + ".");
     return;
   }
   WriteDoneLine(printer, result);
   if (result.error) {
-    WarnImage(printer, info, " cannot be read: " + ErrorMessage(*result.error) + ".");
+    WarnImage(printer, info, " cannot be read: " + ErrorMessage(*result.error, english) + ".");
   } else {
     if (const std::string line = HashLine(result.checks, printer); !line.empty())
       printer.WriteLn(line);

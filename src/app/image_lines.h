@@ -11,9 +11,9 @@
 #include "app/run.h"
 #include "core/image_result.h"
 
-// A read error as a warning quotes it: the system's words, or the area of
-// the mapfile.
-std::string ErrorMessage(const TImageError& error);
+// A read error as a warning quotes it: the system's words (the run time's,
+// or `english`), or the area of the mapfile.
+std::string ErrorMessage(const TImageError& error, bool english);
 
 // "K unreadable sector(s)", or how many of them ddrescue has not finished.
 std::string DamageText(const TSectorCounts& counts);
@@ -25,7 +25,7 @@ void WriteFileLines(TLinePrinter& printer, const TGcmInfo& info, const std::stri
 
 // What a warning says of a table cut short after `entries` entries (without
 // "Warning: "); empty for a whole table.
-std::string TableWarning(const TGcmFile& container, std::size_t entries);
+std::string TableWarning(const TGcmFile& container, std::size_t entries, bool english);
 
 // "Selected file: "<path>"." that names the container of the lines below.
 void WriteSelectedFile(TLinePrinter& printer, const TOptions& options, std::string_view path);
@@ -45,6 +45,6 @@ std::string HashLine(const TImageChecks& checks, const TLinePrinter& printer);
 // What ends an image's block: "Skipping ..." or the done line for a copy,
 // then the hash line and the warnings; for an image whose headers cannot be
 // read, its warning alone.
-void WriteImageEnd(TLinePrinter& printer, const TImageResult& result);
+void WriteImageEnd(TLinePrinter& printer, const TImageResult& result, bool english);
 
 #endif  // ZOLVANE_APP_IMAGE_LINES_H_

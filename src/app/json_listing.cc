@@ -88,10 +88,8 @@ nlohmann::ordered_json ImageObject(const TImageResult& result, bool sector_count
         {"number", info.Number},
         {"start_offset", info.Offset},
         {"readable", false},
-        // The system's words as they come; the mapfile's areas as warnings
-        // say them.
-        {"error",
-         result.error->message.empty() ? ErrorMessage(*result.error) : result.error->message},
+        // In English words, as the warnings of runs with options say them.
+        {"error", ErrorMessage(*result.error, true)},
         {"status", StatusWord(StatusOf(result))},
     };
   }
@@ -161,7 +159,8 @@ void WriteJsonContainerError(TLinePrinter& printer, const TRunShared& shared,
 TCommandResult RunJson(const TRun& run) {
   const TDocumentWriter document(run.printer, *run.shared);
   const TGcmList& images = run.container->GetGcmList();
-  const std::string table_warning = TableWarning(*run.container, images.size());
+  const std::string table_warning =
+      TableWarning(*run.container, images.size(), run.shared->english);
   document.Write("{\n  \"container\": " +
                  nlohmann::ordered_json(title_text::ValidUtf8(run.container_path)).dump() + ",");
   if (!table_warning.empty()) {

@@ -15,7 +15,7 @@ TCommandResult RunList(const TRun& run) {
     if (run.options.brief) {
       run.printer.WriteLn(BriefLine(result, run.printer.IsTerminal()));
     } else {
-      WriteImageEnd(run.printer, result);
+      WriteImageEnd(run.printer, result, run.shared->english);
     }
     run.shared->Tell(result);
     damaged = IsDamage(result) || damaged;

@@ -57,6 +57,7 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
       TImageRun(command.writes_files ? &disk : nullptr, paths.output_dir, paths.inputs), disk);
   shared.several_containers = containers.size() > 1;
   shared.newer_forms = shared.several_containers || options.option_words;
+  shared.english = shared.newer_forms || command.for_scripts;
   std::string container_path;
   TRunSummary summary;
   shared.result_listeners.push_back([&](const TImageResult& result) {
@@ -93,7 +94,10 @@ int RunContainers(TLinePrinter& printer, const TOptions& options, const TChecked
   }
   if (shared.several_containers && command.for_scripts) EndJsonContainers(printer);
   const int exit_code = ExitCode(results, summary.Images() != 0);
-  if ((shared.several_containers || report) && !command.for_scripts) {
+  // A run that lost something says what, even over one container.
+  const bool summary_due =
+      shared.several_containers || report || (shared.newer_forms && summary.AnyNotWhole());
+  if (summary_due && !command.for_scripts) {
     summary.Write(printer, results.size(), !options.dat_file.empty());
   }
   if (exit_code != kExitNothingDone && command.closing_line != nullptr) {

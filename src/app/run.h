@@ -45,6 +45,9 @@ struct TRunShared {
   // notes, the summary after damage, warnings in English); without, it
   // writes what it always wrote.
   bool newer_forms = false;
+  // Warnings and -j's errors in English; the run time's French words stay
+  // where they always were.
+  bool english = false;
   // Told every image's result as the image ends, in the order handled.
   std::vector<std::function<void(const TImageResult&)>> result_listeners;
 

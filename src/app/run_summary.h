@@ -1,4 +1,5 @@
-// The summary after a run over several containers (or with a report): how
+// The summary after a run over several containers (or with a report, or
+// after an image that is not whole in a run with option words): how
 // many images came out whole, incomplete, damaged or unreadable, and one line
 // for each that is not whole or not matched.
 #ifndef ZOLVANE_APP_RUN_SUMMARY_H_
@@ -19,6 +20,8 @@ class TRunSummary {
   void Add(const TImageResult& result, const std::string& container_path, bool terminal);
   // Entries handled so far.
   std::size_t Images() const { return images_; }
+  // True when an image is not whole or not matched: it has its line.
+  bool AnyNotWhole() const { return !lines_.empty(); }
   // An empty line, the counts, the DAT's counts when `dat_asked`, then the
   // images' lines.
   void Write(TLinePrinter& printer, std::size_t containers, bool dat_asked) const;

@@ -42,11 +42,12 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, std::size_t& progr
 
 // "#N <title>: OK", or what is wrong, joined by "; ", then its hash line;
 // true when the image is damaged (a DAT miss alone is no damage).
-bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size_t progress_width) {
+bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size_t progress_width,
+                    bool english) {
   const TGcmInfo& info = result.info;
   const std::string number = "#" + std::to_string(info.Number);
   if (result.headers_unreadable) {
-    printer.WriteLn(number + ": cannot be read (" + ErrorMessage(*result.error) + ")");
+    printer.WriteLn(number + ": cannot be read (" + ErrorMessage(*result.error, english) + ")");
     return true;
   }
   std::string problems;
@@ -60,7 +61,7 @@ bool WriteTestLines(TLinePrinter& printer, const TImageResult& result, std::size
   }
   const std::string& not_whole = result.checks.not_whole_reason;
   if (!not_whole.empty()) add("cannot be made whole (" + not_whole + ")");
-  if (result.error) add("cannot be read (" + ErrorMessage(*result.error) + ")");
+  if (result.error) add("cannot be read (" + ErrorMessage(*result.error, english) + ")");
   if (!result.unreadable.empty()) add(DamageText(result.sector_counts));
   std::string line = number + " " + TitleFor(info, printer.IsTerminal()) + ": " +
                      (problems.empty() ? "OK" : problems);
@@ -83,7 +84,7 @@ TCommandResult RunTest(const TRun& run) {
   for (const TGcmInfo info : images) {
     std::size_t progress_width = 0;
     const TImageResult result = TestImage(run, info, progress_width);
-    damaged += WriteTestLines(run.printer, result, progress_width) ? 1 : 0;
+    damaged += WriteTestLines(run.printer, result, progress_width, run.shared->english) ? 1 : 0;
     without_match += MissesDat(result) ? 1 : 0;
     run.shared->Tell(result);
   }

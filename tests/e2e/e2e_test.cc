@@ -141,6 +141,29 @@ std::vector<Case> CommandLineCases() {
        2,
        "Note: \"disc.iso\" is a GameCube disc image (GZVE01), not a multiboot container.\n",
        false},
+      // With an option word, warnings speak English, and an image that is
+      // not whole brings the summary, also over one container.
+      {"ImageHeaderCutWithAnOption",
+       {"-l", "--", "cut.gcm"},
+       "This image file contains 1 GCM image(s).\n\nSelected file: \"cut.gcm\".\n\n\n"
+       "Summary: 1 image(s) in 1 container(s): 1 unreadable.\n  cut.gcm #1: unreadable\n" +
+           std::string(e2e::kDoneLine),
+       3,
+       "Warning: GCM #1 cannot be read: read past the end of the file.\n",
+       false},
+      // A brief listing of a damaged image says why it ends with 3.
+      {"BriefListOfADamagedImage",
+       {"-l", "--scan", "--map", "bad.map", "--brief", "demo.gcm"},
+       "This image file contains 3 GCM image(s).\n\n" + std::string(kListHeader) +
+           "#1  GZVE01  E  disc 1  rev 0  169545  ZOLVANE DEMO ADVENTURE\n"
+           "#2  GZPE01  E  disc 1  rev 0  35768  Puzzle Demo: Part 2?\n"
+           "#3  GZEE01  E  disc 1  rev 0  16908  \n\n\n"
+           "Summary: 3 image(s) in 1 container(s): 2 whole, 1 damaged.\n"
+           "  demo.gcm #1 GZVE01 \"ZOLVANE DEMO ADVENTURE\": damaged\n" +
+           e2e::kDoneLine,
+       3,
+       "",
+       false},
       {"ImageHeaderCut",
        {"-l", "cut.gcm"},
        "This image file contains 1 GCM image(s).\n\nSelected file: \"cut.gcm\".\n\n" +
@@ -168,6 +191,9 @@ class CommandLineTest : public testing::TestWithParam<Case> {
     const fixture::Bytes disc = fixture::BuildGcm({}).bytes;
     e2e::WriteFile(dir_->Path("disc.iso"), std::string(disc.begin(), disc.end()));
     e2e::WriteFile(dir_->Path("seven.bin"), "COBRAMB");
+    // A bad sector inside the first image's files.
+    e2e::WriteFile(dir_->Path("bad.map"),
+                   "0 +\n0 0x20000 +\n0x20000 0x800 -\n0x20800 0x100000 +\n");
     e2e::MakeDirectory(dir_->Path("subdir"));
   }
   static void TearDownTestSuite() {

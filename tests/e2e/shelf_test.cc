@@ -107,12 +107,14 @@ TEST_F(ShelfTest, EachContainerGivesItsOwnBlockBetweenOneBannerAndOneClosingLine
       return Run(containers);
     };
     // Each container alone: its block is what the run shows between the
-    // banner and the closing line.
+    // banner and the closing line, or its own summary after an image that is
+    // not whole.
     std::string blocks;
     for (const char* container : {"one.gcm", "cut.gcm"}) {
       const ToolRun alone = run({container});
       ASSERT_EQ(alone.out.compare(0, banner.size(), banner), 0) << alone.out;
-      const std::size_t end = alone.out.size() - (c.closes ? std::size(kClosing) - 1 : 0);
+      const std::size_t end = std::min(alone.out.size() - (c.closes ? std::size(kClosing) - 1 : 0),
+                                       alone.out.find("\nSummary: 2 image(s) in 1 container(s)"));
       if (!blocks.empty()) blocks += "\n";
       blocks += alone.out.substr(banner.size(), end - banner.size());
     }
@@ -180,6 +182,34 @@ TEST_F(ShelfTest, AContainerWhoseHeadReadsAsZerosHidesNoContainerAfterIt) {
       ASSERT_NE(at, std::string::npos) << text << " in\n" << run.out;
     }
     EXPECT_EQ(run.out.find("zero.gcm") == std::string::npos, c.shown.size() == 2);
+  }
+}
+
+TEST_F(ShelfTest, OneContainerWithAnImageNotWholeEndsWithItsSummaryInRunsWithOptions) {
+  const std::string summary =
+      "\nSummary: 2 image(s) in 1 container(s): 1 whole, 1 incomplete.\n"
+      "  cut.gcm #2 GZCP01 \"CUT SHORT\": incomplete\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string end;  // what the standard output ends with; empty: no summary
+  } cases[] = {
+      {{"-a", "cut.gcm", "out", "--quiet"}, summary + kClosing},
+      {{"-t", "cut.gcm", "--quiet"}, summary},
+      {{"-l", "--brief", "cut.gcm"}, summary + kClosing},
+      {{"-a", "one.gcm", "out", "--quiet"}, ""},
+      {{"-a", "cut.gcm", "out"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ClearOutputs();
+    const ToolRun run = Run(c.args);
+    EXPECT_EQ(run.exit_code, c.end.empty() && c.args[1] == "one.gcm" ? 0 : 3);
+    if (c.end.empty()) {
+      EXPECT_EQ(run.out.find("Summary:"), std::string::npos) << run.out;
+    } else {
+      ASSERT_GE(run.out.size(), c.end.size());
+      EXPECT_EQ(run.out.substr(run.out.size() - c.end.size()), c.end) << run.out;
+    }
   }
 }
 
@@ -386,7 +416,7 @@ TEST_F(ShelfTest, AContainerWhoseHeadCannotBeReadCostsItselfOnly) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "read errors are injected on Linux";
   const std::string prefix = eio::ShellPrefix({dir_.Path("cut.gcm"), {{0, 8}}});
   const std::string banner = e2e::Banner();
-  const std::string warning = "Warning: \"cut.gcm\" cannot be read: Erreur E/S 1117.\n";
+  const std::string warning = "Warning: \"cut.gcm\" cannot be read: input/output error.\n";
   // In its place, after the line that names it.
   const ToolRun test = Run({"-t", "one.gcm", "cut.gcm", "--quiet"}, prefix);
   EXPECT_EQ(test.exit_code, 3);
@@ -405,7 +435,7 @@ TEST_F(ShelfTest, AContainerWhoseHeadCannotBeReadCostsItselfOnly) {
   EXPECT_EQ(json_run.exit_code, 3);
   EXPECT_EQ(json_run.err, "");
   EXPECT_EQ(json::parse(json_run.out).at("containers")[0],
-            json({{"container", "cut.gcm"}, {"error", "Erreur E/S 1117"}}));
+            json({{"container", "cut.gcm"}, {"error", "input/output error"}}));
 
   // No container gave images: nothing done. Alone, the run ends as any read
   // error of the head ends it.
