@@ -30,7 +30,7 @@ struct TOptions {
   std::string layout_as_typed;  // the --layout word and its value, for a refusal
   bool quiet = false;           // no progress lines
   bool brief = false;           // -l: one line per image
-  bool skip_existing = false;   // an output whose name exists is left alone
+  bool skip_existing = false;   // a disc in the output folder, or a name that exists, is left
   bool full = false;            // each image as a whole disc
   bool hash = false;            // CRC32, MD5 and SHA-1 of each image as written
   std::string dat_file;         // a DAT file to check the hashes against, as typed

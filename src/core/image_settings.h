@@ -28,7 +28,8 @@ struct TImageSettings {
   const TOutputFormat* format = &IsoFormat();
   TWriterSettings writer;
   TLayout layout = TLayout::kFlat;
-  // An output whose name exists is left alone.
+  // A disc that the output folder holds already, under any name, is not
+  // written again, and an output whose name exists is left alone.
   bool skip_existing = false;
   // Each copy's bytes are known by their CRC32 too, hashed or not, so that
   // one disc on two containers of a run is written once.

@@ -63,7 +63,7 @@ std::string MoreCommands() {
          "names only)\n"
          "           --layout flat|library|games|redump how outputs are named and placed "
          "(default flat)\n"
-         "           --skip-existing               an output whose name exists is left alone\n"
+         "           --skip-existing               a disc already in the output folder, or a name that exists, is left alone\n"
          "           --salvage                     unreadable sectors are filled and reported, "
          "not fatal\n"
          "           --map FILE                    a GNU ddrescue mapfile of the container: its "
