@@ -6,6 +6,7 @@
 #include "disc/gcm_layout.h"
 #include "output/hashing_writer.h"
 #include "output/null_writer.h"
+#include "output/whole_disc_check.h"
 #include "output/whole_disc_writer.h"
 #include "verify/dat_file.h"
 
@@ -36,17 +37,21 @@ struct TImagePipeline::TState {
   std::optional<THashingWriter> hashing;
   std::optional<TWholeDiscWriter> whole;
   std::vector<TDiscExtent> junk_areas;
+  // --dat without --full: the whole disc, checked beside the copy.
+  bool checks_disc = false;
+  std::optional<TWholeDiscCheck> disc_check;
 };
 
 TImagePipeline::TImagePipeline(const TImageSettings& settings, TGcmFile& container,
                                const TGcmInfo& info)
-    : state_(new TState{settings, container, info, {}, {}, {}, {}, {}}) {
+    : state_(new TState{settings, container, info, {}, {}, {}, {}, {}, {}, {}}) {
   TImageChecks& checks = state_->checks;
   checks.whole_asked = settings.full;
   if (checks.whole_asked) checks.not_whole_reason = NotWholeReason(info);
   checks.made_whole = checks.whole_asked && checks.not_whole_reason.empty();
   checks.hashed = ReadsImageData(settings);
   checks.dat_asked = settings.dat != nullptr;
+  state_->checks_disc = checks.dat_asked && !settings.full && NotWholeReason(info).empty();
 }
 
 TImagePipeline::~TImagePipeline() = default;
@@ -67,6 +72,14 @@ TImageSink& TImagePipeline::Writer(TImageSink* output) {
   } else if (output != nullptr && state.settings.compare_copies) {
     top = &state.hashing.emplace(*top, state.settings.writer.threading, THashSet::kCrc32);
   }
+  if (state.checks_disc) {
+    // The disc's bytes end where the next image's start, as --full's do.
+    state.disc_check.reset();
+    top = &state.disc_check.emplace(
+        *top, *state.settings.dat, state.container.JunkAreas(state.info), state.info.GameIdField,
+        state.info.DiscNumber, std::min(state.info.ExtractedSize, state.info.Room),
+        state.settings.writer.threading);
+  }
   if (state.checks.made_whole) {
     state.junk_areas = state.container.JunkAreas(state.info);
     top =
@@ -84,8 +97,19 @@ const TImageChecks& TImagePipeline::Checks() {
     state.checks.sha1 = hashes.sha1;
     state.checks.size = hashes.size;
     if (state.settings.dat != nullptr) {
-      state.checks.dat =
-          state.settings.dat->Check(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
+      TDatVerdict& verdict = state.checks.dat;
+      verdict = state.settings.dat->Check(hashes.size, hashes.crc32, hashes.md5, hashes.sha1);
+      // The verdict is the disc's; the bytes as written still match a DAT of
+      // such copies.
+      if (state.disc_check) {
+        const TDatVerdict& disc = state.disc_check->Verdict();
+        if (disc.kind == TDatVerdict::TKind::kMatch ||
+            (disc.kind == TDatVerdict::TKind::kPartial &&
+             verdict.kind != TDatVerdict::TKind::kMatch)) {
+          verdict = disc;
+        }
+        state.checks.dat_of_disc = true;
+      }
     }
   }
   return state.checks;

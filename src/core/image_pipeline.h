@@ -28,6 +28,7 @@ struct TImageChecks {
   std::uint64_t size = 0;  // the bytes hashed
   bool dat_asked = false;
   TDatVerdict dat;
+  bool dat_of_disc = false;  // the DAT was searched for the whole disc too
 };
 
 // True when the image's bytes are read although nothing is written: its

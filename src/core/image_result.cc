@@ -93,6 +93,6 @@ bool MissesDat(const TImageResult& result) {
 
 bool MissesDatAsPartOfADisc(const TImageResult& result) {
   const TImageChecks& checks = result.checks;
-  return MissesDat(result) && !checks.whole_asked && !checks.crc32.empty() &&
+  return MissesDat(result) && !checks.whole_asked && !checks.dat_of_disc && !checks.crc32.empty() &&
          checks.size < gcm_layout::kGameCubeDiscSize;
 }

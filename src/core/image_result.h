@@ -104,7 +104,8 @@ bool IsImageDamage(const TImageResult& result);
 
 // A DAT was given and the image is not in it.
 bool MissesDat(const TImageResult& result);
-// ... and it was hashed short of a whole disc, which is all a DAT lists.
+// ... and only its bytes as written, short of a whole disc, were looked for:
+// a DAT lists whole discs.
 bool MissesDatAsPartOfADisc(const TImageResult& result);
 
 #endif  // ZOLVANE_CORE_IMAGE_RESULT_H_

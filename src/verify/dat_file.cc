@@ -185,6 +185,14 @@ std::size_t TDatFile::MemoryUsed() const {
   return bytes;
 }
 
+bool TDatFile::ListsCrc32(std::uint64_t size, std::uint32_t crc32) const {
+  for (std::size_t i = 0; i < rom_count_; ++i) {
+    const TRom& rom = RomAt(i);
+    if (rom.size == size && (rom.hashes & kCrc32) && rom.crc32 == crc32) return true;
+  }
+  return false;
+}
+
 TDatVerdict TDatFile::Check(std::uint64_t size, std::string_view crc32, std::string_view md5,
                             std::string_view sha1) const {
   TRom image{};

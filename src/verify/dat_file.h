@@ -42,6 +42,10 @@ class TDatFile {
   TDatVerdict Check(std::uint64_t size, std::string_view crc32, std::string_view md5,
                     std::string_view sha1) const;
 
+  // True when a rom of this size gives this CRC32: what an image that is
+  // costly to hash whole must show before its other hashes are worth taking.
+  bool ListsCrc32(std::uint64_t size, std::uint32_t crc32) const;
+
   // Roms with a size, in file order.
   std::size_t RomCount() const { return rom_count_; }
 

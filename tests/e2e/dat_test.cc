@@ -140,8 +140,8 @@ TEST_F(DatTest, RedumpsFormIsReadPlainZippedGzippedAndFromSeveralDatsInOneZip) {
     EXPECT_NE(out.find("\n\n4 image(s) tested, 0 damaged, 3 without a DAT match.\n"),
               std::string::npos)
         << out;
-    // Three short images found nothing: a DAT lists whole discs.
-    EXPECT_EQ(e2e::WithoutCr(run.err), "Note: DAT files list whole discs; add --full.\n");
+    // Three images found nothing, their whole discs were looked for too.
+    EXPECT_EQ(e2e::WithoutCr(run.err), "");
   }
   // A match of every image: exit 0, no note.
   e2e::MakeDirectory(dir_.Path("out"));
@@ -224,7 +224,39 @@ TEST_F(DatTest, APartialMatchNamesTheGameAndWhatDiffers) {
             nlohmann::json::parse(
                 R"j({"name": "Zolvane Demo Adventure (Europe)", "differ": ["MD5", "SHA-1"]})j"));
   EXPECT_TRUE(images[1]["dat_partial"].is_null());
-  EXPECT_EQ(e2e::WithoutCr(json.err), "Note: DAT files list whole discs; add --full.\n");
+  EXPECT_EQ(e2e::WithoutCr(json.err), "");
+}
+
+TEST_F(DatTest, WithoutFullTheDiscIsCheckedAndTheCopyStaysAsItIs) {
+  // The whole disc's hashes, as --full gives them (RVZ stores its junk small).
+  e2e::MakeDirectory(dir_.Path("whole"));
+  const ToolRun full =
+      RunTool({"-e", "1", "demo.gcm", "whole", "--full", "--hash", "--format", "rvz", "--quiet"},
+              dir_.Root());
+  ASSERT_EQ(full.exit_code, 0) << full.err;
+  const std::string full_out = e2e::WithoutCr(full.out);
+  const std::vector<std::string> disc = HashesIn(full_out.substr(full_out.find("  CRC32 ")));
+  e2e::WriteFile(
+      dir_.Path("gc.dat"),
+      RedumpDat({{"Zolvane Demo Adventure (USA)", 1459978240, disc[0], disc[1], disc[2]}}));
+
+  e2e::MakeDirectory(dir_.Path("out"));
+  const ToolRun run = RunTool(
+      {"-e", "1", "demo.gcm", "out", "--dat", "gc.dat", "--report", "out/report.csv"}, dir_.Root());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // The hashes are the copy's, the match the disc's.
+  EXPECT_NE(
+      e2e::WithoutCr(run.out).find(hash_line_ + "  matches \"Zolvane Demo Adventure (USA)\"\n"),
+      std::string::npos)
+      << run.out;
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("out/zolvane_demo_adventure.gcm")).size(), kAdventureSize);
+  const std::vector<std::string> copy = HashesIn(hash_line_);
+  EXPECT_NE(e2e::ReadFile(dir_.Path("out/report.csv"))
+                .find("," + std::to_string(kAdventureSize) + "," + copy[0] + "," + copy[1] + "," +
+                      copy[2] + ",match,Zolvane Demo Adventure (USA)\r\n"),
+            std::string::npos)
+      << e2e::ReadFile(dir_.Path("out/report.csv"));
 }
 
 TEST_F(DatTest, NamesThatWouldDriveTheTerminalShowTheirControlsAsQuestionMarks) {

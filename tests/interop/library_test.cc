@@ -89,9 +89,8 @@ TEST_F(LibraryTest, AWholeDiscIsHashedAsTheDiscToolsHashItAndItsJunkIsRecognised
   EXPECT_EQ(unmatched.exit_code, 3);
   EXPECT_NE(unmatched.out.find("  no match in the DAT\n"), std::string::npos);
   EXPECT_EQ(matched.err, "");
-  // A short image without a match earns the note on --full.
-  EXPECT_NE(unmatched.err.find("Note: DAT files list whole discs; add --full.\n"),
-            std::string::npos);
+  // Its whole disc was looked for too: no note on --full.
+  EXPECT_EQ(unmatched.err.find("Note: DAT files list whole discs"), std::string::npos);
 }
 
 TEST_F(LibraryTest, RvzAndCisoOutputsInTheGamesLayoutHoldTheExactImages) {

@@ -137,6 +137,14 @@ TEST(DatFileTest, MatchesTheFirstRomWithAllFourValuesElseTheBestPartOfOneOfItsSi
   EXPECT_EQ(dat.Check(kDisc, kCopyCrc, other_md5, kOther).DifferText(), "MD5, SHA-1");
 }
 
+TEST(DatFileTest, ListsACrc32OnlyForARomOfItsSize) {
+  const TDatFile dat = Loaded(kRedumpDat);
+  EXPECT_TRUE(dat.ListsCrc32(kDisc, 0x0B0C339D));
+  EXPECT_TRUE(dat.ListsCrc32(200, 2));
+  EXPECT_FALSE(dat.ListsCrc32(kDisc - 1, 0x0B0C339D));
+  EXPECT_FALSE(dat.ListsCrc32(kDisc, 2));
+}
+
 TEST(DatFileTest, RefusesWhatIsNoDat) {
   struct Case {
     const char* name;
