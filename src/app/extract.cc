@@ -20,6 +20,7 @@ bool HandleImage(const TRun& run, const TGcmInfo& info) {
       WriteProgress(printer, shown_name, copied, total);
     });
   }
+  if (run.shared->newer_forms) printer.Flush();
   const TImageResult result = run.shared->images.ProcessImage(
       *run.container, info, run.settings, TImageAction::kWrite, [&](const TProgress& step) {
         if (step.finished) {

@@ -36,6 +36,10 @@ void TSystemLinePrinter::SetColors(std::uint8_t foreground, std::uint8_t backgro
   rtl::SetTextAttribute(static_cast<std::uint16_t>(foreground + 16 * background));
 }
 
+void TSystemLinePrinter::Flush() {
+  rtl::Flush();
+}
+
 void TSystemLinePrinter::WriteErrLn(std::string_view line) {
   rtl::WriteErrLn(line);
 }

@@ -29,6 +29,10 @@ class TLinePrinter {
   virtual void Write(std::string_view text) = 0;
   virtual void WriteLn(std::string_view text = {}) = 0;
   virtual void SetColors(std::uint8_t foreground, std::uint8_t background) = 0;
+  // Sends what standard output holds on its way: before an image's long
+  // work in runs with options, so that a log holds every line written before
+  // it, also when the run is killed meanwhile.
+  virtual void Flush() = 0;
 
   // One line on standard error, after everything written so far to standard
   // output: for warnings that belong after the output they concern.
@@ -62,6 +66,7 @@ class TSystemLinePrinter : public TLinePrinter {
   void Write(std::string_view text) override;
   void WriteLn(std::string_view text) override;
   void SetColors(std::uint8_t foreground, std::uint8_t background) override;
+  void Flush() override;
   void WriteErrLn(std::string_view line) override;
   bool IsTerminal() const override;
   bool ErrIsTerminal() const override;

@@ -28,6 +28,7 @@ TImageResult TestImage(const TRun& run, const TGcmInfo& info, std::size_t& progr
           printer.WriteLn(line);
         });
   }
+  if (reads && run.shared->newer_forms) printer.Flush();
   TImageResult result = run.shared->images.ProcessImage(
       *run.container, info, run.settings, TImageAction::kCheck, [&](const TProgress& step) {
         if (step.finished) {

@@ -84,6 +84,10 @@ void WriteOutStdOut() {
   std_out.WriteOut();
 }
 
+void Flush() {
+  std_out.WriteOut();
+}
+
 void Write(std::string_view text) {
   platform::NoteText(text);
   std_out.Append(text);

@@ -2,7 +2,8 @@
 // cursor control.
 //
 // On a terminal every completed line goes out at once; into a file or a pipe
-// the text goes out when the buffer fills and at the end of the run. A write
+// the text goes out when the buffer fills, when flushed and at the end of the
+// run. A write
 // that fails raises EInOutError.
 //
 // The buffer, the colour and the tracked cursor are the process's own: they
@@ -20,6 +21,8 @@ extern const char kLineEnd[];
 
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
+// Everything written so far goes out now.
+void Flush();
 
 // Writes one line to standard error, after everything buffered for standard
 // output: for warnings that belong after the output they concern. Failures

@@ -445,6 +445,25 @@ TEST_F(ShelfTest, AContainerWhoseHeadCannotBeReadCostsItselfOnly) {
   EXPECT_NE(alone.err.find("Erreur E/S 1117."), std::string::npos) << alone.err;
 }
 
+TEST_F(ShelfTest, ALogHoldsEveryLineWrittenBeforeTheRunWasEnded) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals and reads stalled on Linux";
+  // The second image's data stall, as a failing drive's retries do, with
+  // little written: standard output into a pipe holds every line so far.
+  eio::Fault stall{dir_.Path("one.gcm"), {{kSecond + 0x20000, kSecond + 0x20800}}};
+  stall.stalls = true;
+  std::vector<std::string> launcher = {"env"};
+  for (const std::string& variable : eio::Variables(stall)) launcher.push_back(variable);
+  e2e::StalledRun run({"-a", "one.gcm", "out", "--quiet"}, dir_.Root(),
+                      e2e::StalledRun::Output::kPipe, launcher);
+  ASSERT_TRUE(run.WaitInTheMiddleOfTheCopy(dir_.Path("out")));
+  run.Signal(SIGTERM);
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const std::string out = e2e::WithoutCr(run.Out());
+  EXPECT_NE(out.find("Dumping to \"first.gcm\" done !\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Game Title.............: SECOND\n"), std::string::npos) << out;
+}
+
 TEST_F(ShelfTest, AnInterruptedRunLeavesTheReportOfTheImagesDone) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "POSIX signals";
   // The second container's image is far more progress than a pipe holds: the

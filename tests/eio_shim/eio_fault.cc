@@ -15,7 +15,9 @@ std::vector<std::string> Variables(const Fault& fault) {
   std::string asan_options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
   return {"LD_PRELOAD=" ZOLVANE_EIO_SHIM, "ZOLVANE_EIO_FILE=" + fault.file,
           "ZOLVANE_EIO_RANGES=" + ranges,
-          std::string("ZOLVANE_EIO_MODE=") + (fault.transient ? "transient" : "permanent"),
+          std::string("ZOLVANE_EIO_MODE=") + (fault.stalls      ? "stall"
+                                              : fault.transient ? "transient"
+                                                                : "permanent"),
           "ASAN_OPTIONS=" + asan_options + "verify_asan_link_order=0"};
 }
 

@@ -20,6 +20,9 @@ struct Fault {
   std::vector<Range> ranges;
   // Only the first read that touches a range fails; else every one does.
   bool transient = false;
+  // A read that touches a range waits until the process is ended, in place
+  // of failing.
+  bool stalls = false;
 };
 
 // The environment of a process with `fault`, as NAME=value words (for env).

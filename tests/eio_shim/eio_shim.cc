@@ -5,9 +5,12 @@
 //                                          inode once the library is loaded
 //   ZOLVANE_EIO_RANGES=<start>-<end>,...   bad bytes, <end> not included;
 //                                          decimal or 0x hexadecimal
-//   ZOLVANE_EIO_MODE=permanent|transient   every read that touches a range
+//   ZOLVANE_EIO_MODE=permanent|transient|stall
+//                                          every read that touches a range
 //                                          fails (the default), or only the
-//                                          first one for each range
+//                                          first one for each range, or
+//                                          waits until the process is ended,
+//                                          as a drive retrying a sector does
 //
 // pread, read, readv, preadv (and their 64-bit and fortified names) and
 // copy_file_range fail whole when they would touch a bad byte of the file;
@@ -47,6 +50,7 @@ constexpr int kMostRanges = 64;
 BadRange g_ranges[kMostRanges];
 int g_range_count = 0;
 bool g_transient = false;
+bool g_stall = false;
 bool g_active = false;
 dev_t g_device = 0;
 ino_t g_inode = 0;
@@ -89,6 +93,8 @@ __attribute__((constructor)) void LoadSettings() {
   const char* mode = std::getenv("ZOLVANE_EIO_MODE");
   if (mode != nullptr && std::strcmp(mode, "transient") == 0) {
     g_transient = true;
+  } else if (mode != nullptr && std::strcmp(mode, "stall") == 0) {
+    g_stall = true;
   } else if (mode != nullptr && *mode != '\0' && std::strcmp(mode, "permanent") != 0) {
     Refuse("bad ZOLVANE_EIO_MODE", mode);
   }
@@ -114,6 +120,7 @@ bool MustFail(int fd, std::uint64_t position, std::uint64_t count) {
     if (range.start >= end || range.end <= position) continue;
     if (!g_transient || !range.failed_once.exchange(true)) fail = true;
   }
+  while (fail && g_stall) pause();
   return fail;
 }
 

@@ -29,6 +29,7 @@ class TRecordingPrinter : public TLinePrinter {
     if (background != kBlack) out += "/" + std::to_string(background);
     out += "}";
   }
+  void Flush() override {}
   void WriteErrLn(std::string_view line) override {
     err += line;
     err += '\n';
