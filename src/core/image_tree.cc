@@ -41,6 +41,7 @@ class TTreeWriter : public TFstTreeVisitor {
       : image_(image),
         salvaging_(settings.salvage || settings.damage != nullptr),
         reader_(container.ImageReader(image, {false, false, settings.damage})),
+        source_(salvaging_ ? nullptr : container.SourceFile()),
         progress_(progress),
         total_(total),
         buffer_(kTreeBufferSize),
@@ -159,7 +160,8 @@ class TTreeWriter : public TFstTreeVisitor {
   }
 
   void WriteData(rtl::TFile& file, std::uint64_t offset, std::uint64_t length) {
-    for (std::uint64_t done = 0; done < length;) {
+    std::uint64_t done = CopyBySystem(file, offset, length);
+    while (done < length) {
       const auto chunk =
           static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buffer_.size()));
       const std::size_t got = reader_.Read(offset + done, buffer_.data(), chunk);
@@ -173,6 +175,29 @@ class TTreeWriter : public TFstTreeVisitor {
     file.Close();
   }
 
+  // Copies what it can of the file's bytes that the container holds as they
+  // are without a trip through the process (a clone, the kernel's copy);
+  // returns how many, from the file's start.
+  std::uint64_t CopyBySystem(rtl::TFile& file, std::uint64_t offset, std::uint64_t length) {
+    const std::uint64_t held = reader_.Held();
+    if (source_ == nullptr || offset >= held) return 0;
+    const std::uint64_t wanted = std::min(length, held - offset);
+    std::uint64_t done = 0;
+    try {
+      while (done < wanted) {
+        const std::uint64_t copied =
+            file.CopyFrom(*source_, image_.Offset + offset + done, wanted - done);
+        if (copied == 0) break;
+        done += copied;
+        Done(copied);
+      }
+    } catch (const rtl::EInOutError&) {
+      // The rest through the process, which tells a read error from a
+      // write error.
+    }
+    return done;
+  }
+
   void Done(std::uint64_t bytes) {
     done_ += bytes;
     if (progress_) progress_(done_, total_);
@@ -181,6 +206,7 @@ class TTreeWriter : public TFstTreeVisitor {
   const TGcmInfo& image_;
   const bool salvaging_;
   TImageReader reader_;
+  rtl::TFile* source_;  // null: every byte through the process
   const TCopyProgress& progress_;
   const std::uint64_t total_;
   std::uint64_t done_ = 0;

@@ -152,6 +152,10 @@ class TGcmFile {
   // walked.
   std::uint64_t Size() const { return container_size_; }
 
+  // The container's open file, for copies that the system makes; null when
+  // its bytes come from elsewhere.
+  rtl::TFile* SourceFile() { return FFile->File(); }
+
   // True when `path` names the container's own file.
   bool IsStoredAt(const std::string& path) const { return FFile->IsStoredAt(path); }
 

@@ -57,6 +57,8 @@ class TImageReader {
   // The image's length: a disc's size for a whole disc, else its extracted
   // size.
   std::uint64_t Size() const { return size_; }
+  // How many bytes from the start come from the container as they lie there.
+  std::uint64_t Held() const { return held_; }
 
   // Reads up to `count` bytes at `offset` into `buffer`, fewer only at the
   // image's end, as a copy writes them: the container's bytes, zeros where
