@@ -116,6 +116,10 @@ const TOptionRow kOptions[] = {
      .commands = kExtractAll | kExtractOne | kJson,
      .help = "how outputs are named and placed (default flat)",
      .apply = SetLayout},
+    {.name = "--files",
+     .commands = kExtractAll | kExtractOne,
+     .help = "each image's files as a folder (sys/ and files/), not the image",
+     .apply = Set<&TOptions::files>},
     {.name = "--skip-existing",
      .commands = kExtractAll | kExtractOne,
      .help = "a disc already in the output folder, or a name that exists, is left alone",
@@ -226,6 +230,7 @@ std::optional<TRefusal> TakeOptions(std::vector<std::string>& words, TOptions& o
     if (option->value_name != nullptr && value.empty()) return refuse(word);
     if (!option->apply(options, value)) return refuse(as_typed);
     if (name == "--layout") options.layout_as_typed = as_typed;
+    if (name == "--format") options.format_as_typed = as_typed;
     if (option->format != nullptr) format_options.emplace_back(option, word);
   }
   for (const auto& [option, word] : format_options) {
@@ -257,6 +262,19 @@ std::variant<TOptions, TRefusal> ParseCommandLine(const std::vector<std::string>
     return TRefusal{TRefusal::kInvalidOption, options.layout_as_typed, options.command, "",
                     "--layout redump names each image after its game in a DAT file: give one "
                     "with --dat FILE."};
+  }
+  // A tree of files has no format, no whole disc, no folder of the loaders,
+  // and a name fixed before its data is read.
+  if (options.files) {
+    const bool tree_layout =
+        options.layout == TLayout::kFlat || options.layout == TLayout::kLibrary;
+    const std::string refused = options.full                     ? "--full"
+                                : !tree_layout                   ? options.layout_as_typed
+                                : options.format != &IsoFormat() ? options.format_as_typed
+                                                                 : "";
+    if (!refused.empty()) {
+      return TRefusal{TRefusal::kInvalidOption, refused, options.command};
+    }
   }
   std::size_t file_index = 0;
   if (options.command->needs == TNeeds::kNumberContainerAndDirectory) {

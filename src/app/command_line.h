@@ -28,6 +28,8 @@ struct TOptions {
   const TOutputFormat* format = &IsoFormat();
   TLayout layout = TLayout::kFlat;
   std::string layout_as_typed;  // the --layout word and its value, for a refusal
+  std::string format_as_typed;  // the --format word and its value, for a refusal
+  bool files = false;           // each image's files as a folder, not the image
   bool quiet = false;           // no progress lines
   bool brief = false;           // -l: one line per image
   bool skip_existing = false;   // a disc in the output folder, or a name that exists, is left

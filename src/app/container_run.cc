@@ -167,6 +167,7 @@ TCommandResult RunContainer(TLinePrinter& printer, const TOptions& options,
   settings.writer = options.writer;
   settings.layout = options.layout;
   settings.skip_existing = options.skip_existing;
+  settings.files = options.files;
   // One disc on two containers of a shelf is written once.
   settings.compare_copies = shared.several_containers;
   if (shared.lists_every_file) settings.listed_files = SIZE_MAX;

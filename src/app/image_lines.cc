@@ -74,6 +74,8 @@ std::string HolderText(const TLinePrinter& printer, const TNameHolder& holder) {
              std::to_string(holder.disc.version) + ")";
     case TNameHolder::TKind::kFolder:
       return "is a folder";
+    case TNameHolder::TKind::kFile:
+      return "is a file";
     case TNameHolder::TKind::kInput:
       return "is an input of this run";
     case TNameHolder::TKind::kAppeared:
@@ -195,6 +197,20 @@ void WriteProgress(TLinePrinter& printer, const std::string& shown_name, std::ui
   printer.SetColors(kNormalColor, kBlack);
 }
 
+// A tree's entries written under other names, and those not written.
+void WriteTreeNotes(TLinePrinter& printer, const TImageResult& result) {
+  const std::string number = std::to_string(result.info.Number);
+  for (const auto& [named, written] : result.renamed_entries) {
+    printer.WriteErrLn("Note: GCM #" + number + ": \"" + printer.ShownOnErr(named) +
+                       "\" written as \"" + printer.ShownOnErr(result.output_name + "/" + written) +
+                       "\".");
+  }
+  for (const auto& [named, why] : result.unwritten_entries) {
+    WarnImage(printer, result.info,
+              ": \"" + printer.ShownOnErr(named) + "\" cannot be written: " + why + ".");
+  }
+}
+
 void WriteImageEnd(TLinePrinter& printer, const TImageResult& result, bool english) {
   const TGcmInfo& info = result.info;
   if (result.headers_unreadable) {
@@ -211,6 +227,7 @@ void WriteImageEnd(TLinePrinter& printer, const TImageResult& result, bool engli
     WarnIfPassedOver(printer, result);
     WarnIfIncomplete(printer, result);
     WarnIfDamaged(printer, result);
+    WriteTreeNotes(printer, result);
     if (!result.checks.not_whole_reason.empty()) {
       WarnImage(printer, info,
                 " cannot be made a whole disc: " + result.checks.not_whole_reason + ".");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/image_error.h"
@@ -81,6 +82,11 @@ struct TImageResult {
   std::optional<std::uint64_t> junk_sectors;
   // The files that lie past the container's end.
   TFileList missing_files;
+  // Written as a tree: its entries written under another name than the
+  // table's (the table's path, the path written, from the tree's folder), and
+  // those that could not be written (the table's path, why).
+  std::vector<std::pair<std::string, std::string>> renamed_entries;
+  std::vector<std::pair<std::string, std::string>> unwritten_entries;
 };
 
 TImageStatus StatusOf(const TImageResult& result);

@@ -28,6 +28,8 @@ struct TImageSettings {
   const TOutputFormat* format = &IsoFormat();
   TWriterSettings writer;
   TLayout layout = TLayout::kFlat;
+  // The image's files as a folder, in place of the image.
+  bool files = false;
   // A disc that the output folder holds already, under any name, is not
   // written again, and an output whose name exists is left alone.
   bool skip_existing = false;

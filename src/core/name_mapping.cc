@@ -1,12 +1,20 @@
 #include "core/name_mapping.h"
 
 #include "disc/title_text.h"
+#include "rtl/files.h"
 
 using title_text::IsControl;
 using title_text::kReplacementCharacter;
 using title_text::ToUtf8;
 
 namespace {
+
+// Refused in names by Windows, or unfit to show: a name's character that
+// becomes "_" in every name.
+bool IsUnfitInNames(char32_t character) {
+  return IsControl(character) || character == kReplacementCharacter ||
+         std::u32string_view(U"\\/:*?\"<>|").find(character) != std::u32string_view::npos;
+}
 
 bool IsReplacedInNames(char32_t character) {
   return character < 0x20 || character == 0x7F || character == kReplacementCharacter ||
@@ -52,8 +60,7 @@ std::string MakeLibraryName(std::u32string_view text) {
     const char32_t character = text[i];
     if (character == U':' && i + 1 < text.size() && text[i + 1] == U' ') {
       name += U" -";
-    } else if (IsControl(character) || character == kReplacementCharacter ||
-               std::u32string_view(U"\\/:*?\"<>|").find(character) != std::u32string_view::npos) {
+    } else if (IsUnfitInNames(character)) {
       name += U'_';
     } else {
       name += character;
@@ -65,5 +72,31 @@ std::string MakeLibraryName(std::u32string_view text) {
   }
   while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
   if (IsDeviceName(name)) name.insert(0, 1, U'_');
+  return ToUtf8(name);
+}
+
+std::string MakeTableEntryName(std::u32string_view text) {
+  constexpr std::size_t kLongestName = 255;
+  std::u32string name;
+  name.reserve(text.size() + 1);
+  for (const char32_t character : text) name += IsUnfitInNames(character) ? U'_' : character;
+  while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+  if (name.empty()) name = U"_";
+  if (IsDeviceName(name)) name.insert(0, 1, U'_');
+  std::size_t units = 0;
+  for (const char32_t character : name) units += rtl::NameUnits(character);
+  if (units > kLongestName) {
+    // The extension stays when it is short, the stem gives way.
+    std::size_t dot = name.rfind(U'.');
+    if (dot == std::u32string::npos || dot == 0 || name.size() - dot > 16) dot = name.size();
+    std::u32string extension = name.substr(dot);
+    name.resize(dot);
+    while (units > kLongestName) {
+      units -= rtl::NameUnits(name.back());
+      name.pop_back();
+    }
+    while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+    name += extension;
+  }
   return ToUtf8(name);
 }

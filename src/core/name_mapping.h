@@ -19,4 +19,11 @@ std::string MakeNameFromTitle(std::u32string_view title, std::string_view extens
 // Windows device name.
 std::string MakeLibraryName(std::u32string_view text);
 
+// A name of a disc's file table as a file name, as UTF-8: case, spaces and
+// leading dots kept; the characters that Windows refuses in names, controls
+// and U+FFFD as "_"; trailing dots and spaces dropped; "_" for a name left
+// empty ("", ".", ".."); a leading "_" for a Windows device name; the part
+// before the extension cut so that the name fits the system's limit.
+std::string MakeTableEntryName(std::u32string_view text);
+
 #endif  // ZOLVANE_CORE_NAME_MAPPING_H_

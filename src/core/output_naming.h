@@ -31,6 +31,7 @@ struct TNameHolder {
   enum class TKind {
     kOtherDisc,  // an output of another disc than the image named
     kFolder,
+    kFile,      // in the way of a folder
     kInput,     // a file that the run reads: a container, its mapfile, its DAT
     kAppeared,  // made by another run while this copy was written
   };

@@ -1,5 +1,7 @@
 #include "core/process_image.h"
 
+#include "core/image_progress.h"
+#include "core/image_tree.h"
 #include "core/output_placement.h"
 #include "gcmfile/container_format.h"
 #include "output/format_limit.h"
@@ -12,19 +14,6 @@ std::string CopyKey(const TGcmInfo& info, const TImageChecks& checks) {
   return info.GameId() + " " + std::to_string(info.DiscNumber) + " " +
          std::to_string(info.Version) + " " + std::to_string(checks.size) + " " + checks.crc32 +
          " " + checks.md5 + " " + checks.sha1;
-}
-
-// The copy's progress handed on, the cancel flag looked at between blocks.
-TCopyProgress CopyProgress(const TProgressCallback& progress, const std::atomic<bool>* cancel,
-                           const std::string& output_name) {
-  return [&progress, cancel, &output_name](std::uint64_t done, std::uint64_t total) {
-    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw ECancelled();
-    if (progress) progress({done, total, false, output_name});
-  };
-}
-
-void TellFinished(const TProgressCallback& progress, const std::string& output_name) {
-  if (progress) progress({0, 0, true, output_name});
 }
 
 }  // namespace
@@ -45,10 +34,11 @@ void TImageRun::BeginContainer(TGcmFile& container, const TImageSettings& settin
   if (!names_) {
     names_.emplace(settings.layout, *settings.format, container.GetGcmList().distinct_size());
     if (disk_ != nullptr) {
-      names_->JudgeExistingOutputs(
-          [this](const std::string& relative_path, const TDiscIdentity& image) {
-            return HolderAt(MakeOutputPath(relative_path, output_dir_), image);
-          });
+      names_->JudgeExistingOutputs([this, files = settings.files](const std::string& relative_path,
+                                                                  const TDiscIdentity& image) {
+        return files ? TreeHolderAt(MakeOutputPath(TreeName(relative_path), output_dir_), image)
+                     : HolderAt(MakeOutputPath(relative_path, output_dir_), image);
+      });
     }
   }
   names_->BeginContainer();
@@ -63,7 +53,11 @@ TImageResult TImageRun::ProcessImage(TGcmFile& container, const TGcmInfo& image,
   if (result.headers_unreadable) return result;
   TImagePipeline pipeline(settings, container, image);
   if (action == TImageAction::kWrite) {
-    Write(container, settings, pipeline, result, progress, cancel);
+    if (settings.files) {
+      WriteTree(container, settings, pipeline, result, progress, cancel);
+    } else {
+      Write(container, settings, pipeline, result, progress, cancel);
+    }
     return result;
   }
   std::vector<TByteRange> unreadable = MappedDamage(settings, container, image);

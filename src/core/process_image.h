@@ -78,6 +78,15 @@ class TImageRun {
              TImageResult& result, const TProgressCallback& progress,
              const std::atomic<bool>* cancel);
 
+  // The image's files as a folder in place of its image file.
+  void WriteTree(TGcmFile& container, const TImageSettings& settings,
+                 const TImagePipeline& pipeline, TImageResult& result,
+                 const TProgressCallback& progress, const std::atomic<bool>* cancel);
+
+  // What holds the existing entry at a tree's path against `image`: any
+  // file, or a folder but one that holds the same disc (a link never).
+  std::optional<TNameHolder> TreeHolderAt(const std::string& path, const TDiscIdentity& image);
+
   // What holds the existing entry at an output path against `image`.
   std::optional<TNameHolder> HolderAt(const std::string& path, const TDiscIdentity& image);
 

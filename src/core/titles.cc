@@ -9,15 +9,15 @@ std::string Shown(const std::u32string& text, bool terminal) {
   return title_text::ToUtf8(terminal ? title_text::EscapeControls(text) : text);
 }
 
-std::u32string Decoded(const TGcmInfo& info, std::string_view bytes) {
+}  // namespace
+
+std::u32string DecodedText(const TGcmInfo& info, std::string_view bytes) {
   const bool japanese = info.GameIdField[gcm_layout::kRegionIndex] == 'J';
   return title_text::DecodeTitle(bytes, japanese);
 }
 
-}  // namespace
-
 std::u32string DecodedTitle(const TGcmInfo& info) {
-  return Decoded(info, info.Title());
+  return DecodedText(info, info.Title());
 }
 
 std::string TitleFor(const TGcmInfo& info, bool terminal) {
@@ -25,7 +25,7 @@ std::string TitleFor(const TGcmInfo& info, bool terminal) {
 }
 
 std::string TextFor(const TGcmInfo& info, std::string_view bytes, bool terminal) {
-  return Shown(Decoded(info, bytes), terminal);
+  return Shown(DecodedText(info, bytes), terminal);
 }
 
 std::string HeaderText(std::string_view bytes, bool terminal) {

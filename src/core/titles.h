@@ -11,6 +11,9 @@
 // The title's characters: Shift-JIS for a Japanese image, else Windows-1252.
 std::u32string DecodedTitle(const TGcmInfo& info);
 
+// Other text of the image (a file's name) decoded as its title is.
+std::u32string DecodedText(const TGcmInfo& info, std::string_view bytes);
+
 // The title as UTF-8 for a stream; on a terminal its control characters show
 // as "?", so that a title cannot drive the terminal.
 std::string TitleFor(const TGcmInfo& info, bool terminal);

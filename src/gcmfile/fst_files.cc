@@ -23,22 +23,19 @@ std::string ReadName(TBlockReader& reader, std::uint64_t position) {
   return std::string(bytes, end);
 }
 
-void VisitTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
-                     const std::function<void(const TFstFile& file)>& visit) {
+// Walks the table, telling `visitor` each entry; the ends of the folders
+// that hold the entry being read are its only memory, so that folders
+// nested a million deep cost 4 bytes each.
+void WalkTable(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
+               TFstTreeVisitor& visitor, std::vector<std::uint32_t>& folders) {
   const std::uint32_t fst_offset = BigEndianToUInt(header.disc.fst_offset);
   const std::uint32_t fst = image_start + fst_offset;
   const std::uint32_t names_at = GetStringTablePos(reader, image_start, fst_offset);
   const std::uint32_t entries = GetFstSize(header) / sizeof(TFstEntry);
-  // The folders that hold the entry being read: where each ends, and the
-  // length of the path before it. The path of the innermost one is held once
-  // and kept to kLongestPath bytes, so that folders nested a million deep
-  // cost no memory.
-  std::vector<std::pair<std::uint32_t, std::size_t>> folders;
-  std::string folder_path;
   for (std::uint32_t index = 1; index < entries; ++index) {
-    while (!folders.empty() && index >= folders.back().first) {
-      folder_path.resize(folders.back().second);
+    while (!folders.empty() && index >= folders.back()) {
       folders.pop_back();
+      visitor.CloseFolder();
     }
     TFstEntry entry;
     reader.ReadExact(std::uint64_t{fst} + std::uint64_t{sizeof(TFstEntry)} * index, &entry,
@@ -49,25 +46,61 @@ void VisitTableFiles(TBlockReader& reader, std::uint32_t image_start, const TGcm
     if (entry.type == kFstDirectory) {
       // A folder ends no later than the folder that holds it.
       std::uint32_t end = BigEndianToUInt(entry.length);
-      if (!folders.empty()) end = std::min(end, folders.back().first);
+      if (!folders.empty()) end = std::min(end, folders.back());
+      visitor.OpenFolder(name);
       if (end > index + 1) {
-        folders.emplace_back(end, folder_path.size());
-        if (folder_path.size() < kLongestPath) folder_path += name + "/";
+        folders.push_back(end);
+      } else {
+        visitor.CloseFolder();
       }
       continue;
     }
-    visit({folder_path + name, BigEndianToUInt(entry.data_offset), BigEndianToUInt(entry.length)});
+    visitor.File(name, BigEndianToUInt(entry.data_offset), BigEndianToUInt(entry.length));
   }
 }
 
+void VisitTable(TBlockReader& reader, std::uint32_t image_start, const TGcmHeader& header,
+                TFstTreeVisitor& visitor) {
+  std::vector<std::uint32_t> folders;
+  try {
+    WalkTable(reader, image_start, header, visitor, folders);
+  } catch (const EEndOfData&) {
+    // The table runs past the container's end: its entries so far.
+  }
+  for (std::size_t i = 0; i < folders.size(); ++i) visitor.CloseFolder();
+}
+
+// Paths of the files for a visit: the path of the innermost folder is held
+// once and kept to kLongestPath bytes.
+class TPathVisitor : public TFstTreeVisitor {
+ public:
+  explicit TPathVisitor(const std::function<void(const TFstFile& file)>& visit) : visit_(visit) {}
+
+  void OpenFolder(const std::string& name) override {
+    lengths_.push_back(path_.size());
+    if (path_.size() < kLongestPath) path_ += name + "/";
+  }
+  void CloseFolder() override {
+    path_.resize(lengths_.back());
+    lengths_.pop_back();
+  }
+  void File(const std::string& name, std::uint32_t offset, std::uint32_t length) override {
+    visit_({path_ + name, offset, length});
+  }
+
+ private:
+  const std::function<void(const TFstFile& file)>& visit_;
+  std::string path_;
+  std::vector<std::size_t> lengths_;
+};
+
 }  // namespace
 
-void VisitImageFiles(TBlockReader& reader, std::uint32_t image_start,
-                     const std::function<void(const TFstFile& file)>& visit) {
+std::vector<TFstFile> ImageSystemAreas(TBlockReader& reader, std::uint32_t image_start) {
   const TGcmHeader header = ReadHeader(reader, image_start);
   const TDolHeader dol = ReadDolHeader(reader, image_start, header);
   const std::uint32_t dol_offset = BigEndianToUInt(header.disc.dol_offset);
-  const TFstFile system_areas[] = {
+  return {
       {"sys/boot.bin", 0, sizeof(TDiscHeader)},
       {"sys/bi2.bin", sizeof(TDiscHeader), kApploaderOffset - sizeof(TDiscHeader)},
       {"sys/apploader.img", kApploaderOffset,
@@ -75,10 +108,15 @@ void VisitImageFiles(TBlockReader& reader, std::uint32_t image_start,
       {"sys/main.dol", dol_offset, static_cast<std::uint32_t>(GetDolEnd(header, dol) - dol_offset)},
       {"sys/fst.bin", BigEndianToUInt(header.disc.fst_offset), GetFstSize(header)},
   };
-  for (const TFstFile& area : system_areas) visit(area);
-  try {
-    VisitTableFiles(reader, image_start, header, visit);
-  } catch (const EEndOfData&) {
-    // The table runs past the container's end: its files so far.
-  }
+}
+
+void VisitImageTree(TBlockReader& reader, std::uint32_t image_start, TFstTreeVisitor& visitor) {
+  VisitTable(reader, image_start, ReadHeader(reader, image_start), visitor);
+}
+
+void VisitImageFiles(TBlockReader& reader, std::uint32_t image_start,
+                     const std::function<void(const TFstFile& file)>& visit) {
+  for (const TFstFile& area : ImageSystemAreas(reader, image_start)) visit(area);
+  TPathVisitor paths(visit);
+  VisitImageTree(reader, image_start, paths);
 }

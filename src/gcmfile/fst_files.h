@@ -17,6 +17,25 @@ struct TFstFile {
   std::uint32_t length = 0;
 };
 
+// The table's entries in table order, folders opened and closed around what
+// they hold; names are the bytes stored, up to 255.
+class TFstTreeVisitor {
+ public:
+  virtual ~TFstTreeVisitor() = default;
+  virtual void OpenFolder(const std::string& name) = 0;
+  virtual void CloseFolder() = 0;
+  virtual void File(const std::string& name, std::uint32_t offset, std::uint32_t length) = 0;
+};
+
+// The system areas of the image at `image_start`, as VisitImageFiles names
+// them.
+std::vector<TFstFile> ImageSystemAreas(TBlockReader& reader, std::uint32_t image_start);
+
+// Every entry of the image's table, as VisitImageFiles reads them; a folder
+// costs its depth, not its path. Where the container ends, every open folder
+// is closed.
+void VisitImageTree(TBlockReader& reader, std::uint32_t image_start, TFstTreeVisitor& visitor);
+
 // The system areas first (sys/boot.bin, sys/bi2.bin, sys/apploader.img,
 // sys/main.dol, sys/fst.bin), then every file of the table in table order.
 // Reading stops quietly where the container ends, as the counting walk does;

@@ -139,6 +139,15 @@ class TGcmFile {
     VisitImageFiles(reader_, start, visit);
   }
 
+  // The table of the image at `start` as VisitImageTree gives it, and the
+  // image's system areas.
+  void VisitTree(std::uint32_t start, TFstTreeVisitor& visitor) {
+    VisitImageTree(reader_, start, visitor);
+  }
+  std::vector<TFstFile> SystemAreas(std::uint32_t start) {
+    return ImageSystemAreas(reader_, start);
+  }
+
   // The container's size when it was opened, and again when its table was
   // walked.
   std::uint64_t Size() const { return container_size_; }

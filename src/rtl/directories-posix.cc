@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,28 @@ bool MakeDirectory(const std::string& path) {
 
 bool RemoveEmptyDirectory(const std::string& path) noexcept {
   return rmdir(path.c_str()) == 0;
+}
+
+TEntryKind EntryKind(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return TEntryKind::kNone;
+    platform::RaiseLastError();
+  }
+  if (S_ISLNK(status.st_mode)) return TEntryKind::kLink;
+  if (S_ISDIR(status.st_mode)) return TEntryKind::kFolder;
+  return S_ISREG(status.st_mode) ? TEntryKind::kFile : TEntryKind::kOther;
+}
+
+void RemoveTree(const std::string& path) noexcept {
+  // Depth first, links as themselves.
+  nftw(
+      path.c_str(),
+      [](const char* entry, const struct stat*, int, struct FTW*) {
+        remove(entry);
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<TDirectoryEntry> ListDirectory(const std::string& path) {

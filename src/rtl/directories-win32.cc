@@ -46,4 +46,53 @@ bool RemoveEmptyDirectory(const std::string& path) noexcept {
   }
 }
 
+TEntryKind EntryKind(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(win32::WidePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TEntryKind::kNone;
+    platform::RaiseLastError();
+  }
+  // A junction or a symbolic link is a reparse point.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return TEntryKind::kLink;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TEntryKind::kFolder : TEntryKind::kFile;
+}
+
+namespace {
+
+void RemoveWideTree(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    }
+    DeleteFileW(path.c_str());
+    return;
+  }
+  // A link to a folder goes as itself.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") RemoveWideTree(path + L"\\" + name);
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+  }
+  RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+
+void RemoveTree(const std::string& path) noexcept {
+  try {
+    RemoveWideTree(win32::WidePath(path));
+  } catch (const std::bad_alloc&) {
+    // What was removed so far.
+  }
+}
+
 }  // namespace rtl

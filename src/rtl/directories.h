@@ -15,6 +15,23 @@ bool MakeDirectory(const std::string& path);
 // Removes the folder if it is empty; false when it cannot.
 bool RemoveEmptyDirectory(const std::string& path) noexcept;
 
+// What a name is, looked at without following a link.
+enum class TEntryKind { kNone, kFile, kFolder, kLink, kOther };
+TEntryKind EntryKind(const std::string& path);
+
+// A new empty folder beside `path` (in its folder), named ".zolvane-" and six
+// random characters, for a tree that takes the name `path` when complete;
+// returns its path.
+std::string MakeTemporaryDirectory(const std::string& path);
+
+// Renames the file or folder `from` onto `to` only when no entry has that
+// name; false, nothing moved, when one has.
+bool RenameIfFree(const std::string& from, const std::string& to);
+
+// Removes the folder and all it holds, a link among it as a link, never what
+// it leads to; what cannot be removed stays.
+void RemoveTree(const std::string& path) noexcept;
+
 struct TDirectoryEntry {
   std::string name;
   bool folder = false;  // a real folder, not a link to one

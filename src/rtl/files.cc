@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 
+#include "rtl/directories.h"
 #include "rtl/errors.h"
 #include "rtl/platform.h"
 
@@ -163,6 +164,25 @@ std::string FreshTemporaryName(const std::string& directory, Take take) {
 }
 
 }  // namespace
+
+std::optional<TFile> TFile::CreateNew(const std::string& path) {
+  for (;;) {
+    const std::intptr_t handle = platform::CreateNewFile(path);
+    if (handle != -1) return TFile(handle);
+    // An interrupted call leaves the name free: again.
+    if (!NameIsFree(path)) return std::nullopt;
+  }
+}
+
+std::string MakeTemporaryDirectory(const std::string& path) {
+  const std::string directory =
+      path.substr(0, path.size() - ExtractFileName(path, kSystemPathSeparators).size());
+  return FreshTemporaryName(directory, [](const std::string& name) { return MakeDirectory(name); });
+}
+
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  return platform::RenameIfFree(from, to);
+}
 
 TTemporaryFile::TTemporaryFile(const std::string& path, TInterruptCleanup& cleanup)
     : cleanup_(cleanup),

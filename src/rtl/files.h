@@ -74,6 +74,10 @@ std::string ReadFirstBytes(const std::string& path, std::size_t count);
 // A file of bytes. Every operation raises EInOutError when it fails.
 class TFile {
  public:
+  // A new file for writing by that name, never through a link; none when an
+  // entry has that name.
+  static std::optional<TFile> CreateNew(const std::string& path);
+
   // Opens an existing file or block device for reading only; others may go on
   // reading and writing it. Anything else (a FIFO, a socket, a terminal) is
   // refused with kErrorAccessDenied at once, without waiting for a writer.

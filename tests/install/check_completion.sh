@@ -39,7 +39,7 @@ run_cases() {
   expect "multi.gcm " zolvane -A m
   expect "out " zolvane -a multi.gcm ''
   expect "-- --brief --domain --map --scan " zolvane -l multi.gcm --
-  expect "--format --full " zolvane -a --f
+  expect "--files --format --full " zolvane -a --f
   expect "rvz " zolvane -e --format r
   expect "library " zolvane -a multi.gcm --layout l
   expect "notes.txt " zolvane -t --dat n

@@ -415,3 +415,42 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+// --files writes what wit extracts of the image that -e writes, wit's own
+// files aside, and dolphin-tool composes an image again from that tree whose
+// files come out the same.
+TEST_F(InteropTest, FilesAreTheTreeThatWitExtracts) {
+  for (std::size_t i = 0; i < discs_->discs.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    SCOPED_TRACE("image " + number);
+    const std::string out = Path("files-" + number);
+    e2e::MakeDirectory(out);
+    const ToolRun image = RunTool({"-e", number, "plain.gcm", out}, discs_->dir.Root());
+    ASSERT_EQ(DoneFiles(image.out).size(), 1u) << image.out;
+    ASSERT_EQ(interop::ExtractWithWit(out + "/" + DoneFiles(image.out)[0], Path("wit-" + number)),
+              "");
+    std::map<std::string, std::string> wit = interop::ReadTree(Path("wit-" + number));
+    for (const char* own : {"setup.txt", "setup.sh", "setup.bat", "align-files.txt"})
+      wit.erase(own);
+
+    const ToolRun files = RunTool({"-e", number, "--files", "plain.gcm", out}, discs_->dir.Root());
+    EXPECT_EQ(files.exit_code, 0) << files.err;
+    ASSERT_EQ(DoneFiles(files.out).size(), 1u) << files.out;
+    const std::string tree = out + "/" + DoneFiles(files.out)[0];
+    EXPECT_TRUE(interop::ReadTree(tree) == wit);
+
+    const std::string again = Path("again-" + number + ".iso");
+    ASSERT_EQ(interop::ComposeImage(tree, again, discs_->User()), "");
+    const std::string bytes = e2e::ReadFile(again);
+    fixture::Container()
+        .AddImage(0x8000, fixture::Bytes(bytes.begin(), bytes.end()))
+        .WriteTo(Path("again-" + number + ".gcm"));
+    const std::string back = Path("back-" + number);
+    e2e::MakeDirectory(back);
+    const ToolRun read_back =
+        RunTool({"-a", "--files", "again-" + number + ".gcm", back}, discs_->dir.Root());
+    ASSERT_EQ(DoneFiles(read_back.out).size(), 1u) << read_back.out;
+    EXPECT_TRUE(interop::ReadTree(back + "/" + DoneFiles(read_back.out)[0] + "/files") ==
+                interop::ReadTree(tree + "/files"));
+  }
+}
