@@ -193,4 +193,22 @@ TEST_F(FilesTest, SkipExistingLeavesAnExistingTree) {
   EXPECT_EQ(e2e::ReadFile(dir_.Path("out/tale/files/field.arc")), "kept");
 }
 
+TEST_F(FilesTest, FoldersDeeperThanTheSystemTakesCostThemselvesOnly) {
+  FstNode deepest = FstNode::File("bottom.bin", 3);
+  for (int depth = 0; depth < 10000; ++depth) {
+    std::vector<FstNode> inside;
+    inside.push_back(std::move(deepest));
+    deepest = FstNode::Directory("d", std::move(inside));
+  }
+  WriteContainer(Tale("GTLE01", {deepest, FstNode::File("top.bin", 5)}));
+  const ToolRun run = Extract();
+  EXPECT_EQ(run.exit_code, 0) << run.err.substr(0, 1000);
+  EXPECT_NE(run.err.find("\" cannot be written: "), std::string::npos) << run.err.substr(0, 1000);
+  EXPECT_EQ(e2e::ReadFile(dir_.Path("out/tale/files/top.bin")).size(), 5u);
+  EXPECT_TRUE(fs::is_directory(dir_.Path("out/tale/files/d/d/d")));
+  for (const auto& entry : fs::directory_iterator(dir_.Path("out"))) {
+    EXPECT_EQ(entry.path().filename(), "tale");
+  }
+}
+
 }  // namespace
