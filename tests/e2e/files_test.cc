@@ -2,6 +2,7 @@
 // whole under a temporary name, and never anywhere but its own folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -212,3 +213,24 @@ TEST_F(FilesTest, FoldersDeeperThanTheSystemTakesCostThemselvesOnly) {
 }
 
 }  // namespace
+
+TEST_F(FilesTest, AFileInABadAreaOfTheMapIsLeftOutAndNamed) {
+  const Container demo = fixture::DemoContainer();
+  demo.WriteTo(dir_.Path("dvd.gcm"));
+  // A sector of the first image's audio/theme.adp unreadable.
+  char map[200];
+  std::snprintf(map, sizeof(map),
+                "# Rescue Logfile\n0x00000000     +               1\n0x00000000  0x00018000  +\n"
+                "0x00018000  0x00000800  -\n0x00018800  0x%08llX  +\n",
+                static_cast<unsigned long long>(demo.Size() - 0x18800));
+  e2e::WriteFile(dir_.Path("dvd.map"), map);
+  const ToolRun run =
+      RunTool({"-e", "1", "dvd.gcm", "out", "--files", "--quiet", "--map", "dvd.map"}, dir_.Root());
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(e2e::WithoutCr(run.err).find("  damaged: audio/theme.adp\n"), std::string::npos)
+      << run.err;
+  const std::string files = "out/zolvane_demo_adventure/files/";
+  EXPECT_FALSE(fs::exists(dir_.Path(files + "audio/theme.adp")));
+  EXPECT_TRUE(fs::exists(dir_.Path(files + "audio/jingle.ADP")));
+  EXPECT_TRUE(fs::exists(dir_.Path(files + "stage/field.arc")));
+}
