@@ -259,6 +259,20 @@ TEST_F(DatTest, WithoutFullTheDiscIsCheckedAndTheCopyStaysAsItIs) {
       << e2e::ReadFile(dir_.Path("out/report.csv"));
 }
 
+TEST_F(DatTest, AnImageWithoutAMatchIsNamedInTheSummaryOfItsRun) {
+  e2e::WriteFile(dir_.Path("none.dat"), RedumpDat({}));
+  e2e::MakeDirectory(dir_.Path("out"));
+  const ToolRun run =
+      RunTool({"-e", "2", "demo.gcm", "out", "--dat", "none.dat", "--quiet"}, dir_.Root());
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_NE(e2e::WithoutCr(run.out).find(
+                "\nSummary: 1 image(s) in 1 container(s): 1 whole.\n"
+                "DAT: 0 matched, 0 partial, 1 not found.\n"
+                "  demo.gcm #2 GZPE01 \"Puzzle Demo: Part 2?\": whole, DAT none\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(DatTest, NamesThatWouldDriveTheTerminalShowTheirControlsAsQuestionMarks) {
   if (e2e::TargetIsWindows()) GTEST_SKIP() << "the Windows console is driven through its API";
   if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is missing";
