@@ -181,7 +181,8 @@ TEST_F(ShelfLibraryTest, EveryDiscGetsItsOwnNameAndAnotherDiscAlreadyThereStays)
     const std::string coll = "coll-" + format;
     // An earlier run's library, as dolphin-tool wrote it: revision 1 under
     // the name that revision 0 takes now, a note where the second disc goes,
-    // and the shared disc as it is.
+    // and the shared disc as it is. The shared disc on a second DVD is known
+    // by its CRC32 and not written twice.
     e2e::MakeDirectory(Path(coll));
     const std::string kept = named("ZOLVANE REGIONS [GZRE01].iso");
     const std::string earlier = e2e::ReadFile(Path("rev1." + format));
@@ -212,7 +213,6 @@ TEST_F(ShelfLibraryTest, EveryDiscGetsItsOwnNameAndAnotherDiscAlreadyThereStays)
         {"ZOLVANE REGIONS [GZRP01].iso", "pal"},
         {"ZOLVANE REGIONS [GZRE01] (Rev 1).iso", "rev1"},
         {"ZOLVANE SAME DISC [GZSE01].iso", "same"},
-        {"ZOLVANE SAME DISC [GZSE01] (2).iso", "same"},
     };
     std::set<std::string> names = {kept};
     for (const auto& [name, key] : written) {
@@ -222,13 +222,13 @@ TEST_F(ShelfLibraryTest, EveryDiscGetsItsOwnNameAndAnotherDiscAlreadyThereStays)
     EXPECT_EQ(Names(Path(coll)), names);
 
     EXPECT_EQ(ReportRows(Path(coll + "/report.csv"), Root()),
-              named("dvdA.gcm|1|GZTE01|0|0|E|whole|ZOLVANE TWO DISCS [GZTE01].iso\n"
-                    "dvdA.gcm|2|GZRE01|0|0|E|whole|ZOLVANE REGIONS [GZRE01] (2).iso\n"
-                    "dvdA.gcm|3|GZSE01|0|0|E|whole|ZOLVANE SAME DISC [GZSE01].iso\n"
-                    "dvdB.gcm|1|GZTE01|1|0|E|whole|ZOLVANE TWO DISCS [GZTE01] (Disc 2).iso\n"
-                    "dvdB.gcm|2|GZRP01|0|0|P|whole|ZOLVANE REGIONS [GZRP01].iso\n"
-                    "dvdC.gcm|1|GZRE01|0|1|E|whole|ZOLVANE REGIONS [GZRE01] (Rev 1).iso\n"
-                    "dvdC.gcm|2|GZSE01|0|0|E|whole|ZOLVANE SAME DISC [GZSE01] (2).iso\n"));
+              named("dvdA.gcm|1|GZTE01|1|0|E|whole|ZOLVANE TWO DISCS [GZTE01].iso\n"
+                    "dvdA.gcm|2|GZRE01|1|0|E|whole|ZOLVANE REGIONS [GZRE01] (2).iso\n"
+                    "dvdA.gcm|3|GZSE01|1|0|E|whole|ZOLVANE SAME DISC [GZSE01].iso\n"
+                    "dvdB.gcm|1|GZTE01|2|0|E|whole|ZOLVANE TWO DISCS [GZTE01] (Disc 2).iso\n"
+                    "dvdB.gcm|2|GZRP01|1|0|P|whole|ZOLVANE REGIONS [GZRP01].iso\n"
+                    "dvdC.gcm|1|GZRE01|1|1|E|whole|ZOLVANE REGIONS [GZRE01] (Rev 1).iso\n"
+                    "dvdC.gcm|2|GZSE01|1|0|E|same_as_earlier|ZOLVANE SAME DISC [GZSE01].iso\n"));
   }
 }
 
@@ -249,13 +249,13 @@ TEST_F(ShelfLibraryTest, WithHashesADiscAlreadyWrittenInTheRunIsNotWrittenTwice)
                 "ZOLVANE REGIONS [GZRE01] (Rev 1).iso", "ZOLVANE SAME DISC [GZSE01].iso"}));
   ExpectDisc(Path("hashed/ZOLVANE SAME DISC [GZSE01].iso"), "same");
   EXPECT_EQ(ReportRows(Path("hashed/report.csv"), Root()),
-            "dvdA.gcm|1|GZTE01|0|0|E|whole|ZOLVANE TWO DISCS [GZTE01].iso|hashed\n"
-            "dvdA.gcm|2|GZRE01|0|0|E|whole|ZOLVANE REGIONS [GZRE01].iso|hashed\n"
-            "dvdA.gcm|3|GZSE01|0|0|E|whole|ZOLVANE SAME DISC [GZSE01].iso|hashed\n"
-            "dvdB.gcm|1|GZTE01|1|0|E|whole|ZOLVANE TWO DISCS [GZTE01] (Disc 2).iso|hashed\n"
-            "dvdB.gcm|2|GZRP01|0|0|P|whole|ZOLVANE REGIONS [GZRP01].iso|hashed\n"
-            "dvdC.gcm|1|GZRE01|0|1|E|whole|ZOLVANE REGIONS [GZRE01] (Rev 1).iso|hashed\n"
-            "dvdC.gcm|2|GZSE01|0|0|E|same_as_earlier|ZOLVANE SAME DISC [GZSE01].iso|hashed\n");
+            "dvdA.gcm|1|GZTE01|1|0|E|whole|ZOLVANE TWO DISCS [GZTE01].iso|hashed\n"
+            "dvdA.gcm|2|GZRE01|1|0|E|whole|ZOLVANE REGIONS [GZRE01].iso|hashed\n"
+            "dvdA.gcm|3|GZSE01|1|0|E|whole|ZOLVANE SAME DISC [GZSE01].iso|hashed\n"
+            "dvdB.gcm|1|GZTE01|2|0|E|whole|ZOLVANE TWO DISCS [GZTE01] (Disc 2).iso|hashed\n"
+            "dvdB.gcm|2|GZRP01|1|0|P|whole|ZOLVANE REGIONS [GZRP01].iso|hashed\n"
+            "dvdC.gcm|1|GZRE01|1|1|E|whole|ZOLVANE REGIONS [GZRE01] (Rev 1).iso|hashed\n"
+            "dvdC.gcm|2|GZSE01|1|0|E|same_as_earlier|ZOLVANE SAME DISC [GZSE01].iso|hashed\n");
 }
 
 // One DVD a run, as before there were several containers in one run: the
