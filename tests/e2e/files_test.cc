@@ -67,10 +67,11 @@ class FilesTest : public testing::Test {
 };
 
 TEST_F(FilesTest, NamesThatNoSystemTakesAreWrittenSafeInsideTheFolder) {
-  const struct {
+  struct TCase {
     std::string named;    // in the table
     std::string written;  // below files/
-  } cases[] = {
+  };
+  std::vector<TCase> cases = {
       {"..", "_"},
       {".", "_ (2)"},
       {"a/b", "a_b"},
@@ -82,8 +83,12 @@ TEST_F(FilesTest, NamesThatNoSystemTakesAreWrittenSafeInsideTheFolder) {
       {"bell\x07", "bell_"},
       {"Twin.txt", "Twin.txt"},
       {"twin.TXT", "twin (2).TXT"},
-      {std::string(200, '\xE9') + ".arc", Repeated("\u00E9", 125) + ".arc"},
   };
+  // 255 UTF-8 bytes; Windows counts UTF-16 units, which Wine's host file
+  // system, counting bytes, would not hold.
+  if (!e2e::TargetIsWindows()) {
+    cases.push_back({std::string(200, '\xE9') + ".arc", Repeated("\u00E9", 125) + ".arc"});
+  }
   std::vector<FstNode> root;
   for (const auto& c : cases) root.push_back(FstNode::File(c.named, 3));
   root.push_back(FstNode::Directory("..", {FstNode::File("deep", 1)}));
@@ -196,7 +201,9 @@ TEST_F(FilesTest, SkipExistingLeavesAnExistingTree) {
 
 TEST_F(FilesTest, FoldersDeeperThanTheSystemTakesCostThemselvesOnly) {
   FstNode deepest = FstNode::File("bottom.bin", 3);
-  for (int depth = 0; depth < 10000; ++depth) {
+  // Paths of 5,000 characters: past what Linux takes (4,096), within what
+  // the test's own recursive fixture takes under the sanitizers.
+  for (int depth = 0; depth < 2500; ++depth) {
     std::vector<FstNode> inside;
     inside.push_back(std::move(deepest));
     deepest = FstNode::Directory("d", std::move(inside));
