@@ -1,15 +1,16 @@
 #include "core/library_index.h"
 
 #include <memory>
+#include <string_view>
 
 #include "core/output_naming.h"
 #include "rtl/errors.h"
 
 namespace {
 
-bool EndsWith(const std::string& name, const char* ending) {
-  const std::string end = ending;
-  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+// A name ending in `extension`, with a stem before it.
+bool HasExtension(const std::string& name, std::string_view extension) {
+  return name.size() > extension.size() && name.ends_with(extension);
 }
 
 // A name that a format's file may have, but not a damaged copy's.
@@ -17,7 +18,9 @@ bool MayHoldAWholeDisc(const std::string& name) {
   if (name.find(".incomplete") != std::string::npos) return false;
   for (std::size_t row = 0; row < kOutputFormatCount; ++row) {
     const TOutputFormat& format = kOutputFormats[row];
-    if (EndsWith(name, format.extension) || EndsWith(name, format.flat_extension)) return true;
+    if (HasExtension(name, format.extension) || HasExtension(name, format.flat_extension)) {
+      return true;
+    }
   }
   return false;
 }
